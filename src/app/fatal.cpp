@@ -1,0 +1,62 @@
+#include "app/fatal.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/display.h"
+#include "platform/platform.h"
+#include "sound/cd.h"
+#include "sound/player.h"
+
+namespace {
+#ifdef MIVORA_FUZZ_BUILD
+std::atomic<bool> g_throws{true};
+#else
+std::atomic<bool> g_throws{false};
+#endif
+// A fatal error raised while another one is being reported (a failing step of the
+// clean-up) skips straight to the exit instead of recursing.
+std::atomic<bool> g_reporting{false};
+}  // namespace
+
+void SetFatalErrorThrows(bool on) { g_throws = on; }
+
+void FatalError(const char* text)
+{
+    std::printf("\n ERROR %s ", text);
+    std::fflush(stdout);
+    if (!g_reporting.exchange(true)) {
+        DeInitPlayer(&PlayerOps);
+        CdControl(1);
+        ReleaseDisplay();
+        while (plat::ShowCursor(true) < 0) {
+        }
+        plat::MessageBox("ERROR", text);
+        g_reporting = false;
+    }
+    if (g_throws) throw FatalErrorThrown{text};
+    // A failed run must not report success.
+    std::exit(1);
+}
+
+void FatalErrorF(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    FatalError(text);
+}
+
+void* AllocZeroed(int32_t len)
+{
+    // A negative length, or one whose spare bytes would overflow, is a refused request.
+    if (len < 0 || len > INT32_MAX - 8) FatalError("Allocator Error !");
+    void* block = std::calloc(static_cast<size_t>(len) + 8, 1);
+    if (!block) FatalError("Allocator Error !");
+    return block;
+}

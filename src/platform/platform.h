@@ -1,0 +1,91 @@
+// The platform seam: everything the system needs from the operating system.
+// Two implementations link against it: sdl/ (the real program) and headless/ (tests, tools,
+// mivora-replay). Nothing outside src/platform/ includes SDL, FreeType, libxmp, libopenmpt
+// or libcdio headers.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// ---- Clock and waits -------------------------------------------------------------------
+// Milliseconds since the program started; 32-bit, wraps.
+uint32_t Clock();
+void Sleep(uint32_t ms);
+// Returns once Clock() - start >= ms. The real platform sleeps most of the wait; the
+// headless one moves its virtual clock.
+void WaitUntilElapsed(uint32_t start, uint32_t ms);
+
+// ---- Message box, cursor, shell --------------------------------------------------------
+// Modal box with an OK button, owned by the main window once it exists.
+void MessageBox(const char* caption, const char* text);
+// ShowCursor's display count: +1 or -1, returns the new count.
+int ShowCursor(bool show);
+// Opens a URL or mail address in the desktop's handler, without waiting and never through
+// a shell.
+void ShellOpen(const char* target);
+
+// ---- Main window and messages (main thread) ---------------------------------------------
+// Windows message numbers and virtual-key codes the window procedure understands.
+enum : uint32_t {
+    WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_CLOSE = 0x0010,
+    WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105,
+    WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
+    WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
+};
+enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 0x10 };
+
+using WindowProc = intptr_t (*)(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Creates the hidden main window; WM_CREATE reaches `proc` before it returns.
+bool CreateMainWindow(bool windowed, WindowProc proc, std::string& error);
+void ShowMainWindow();
+bool MainWindowExists();
+// Timer `id` posts WM_TIMER (wParam = id) to the window procedure every `ms`.
+void StartTimer(uint32_t id, uint32_t ms);
+void StopTimer(uint32_t id);
+// Runs the message loop until PostQuit.
+void RunMessageLoop();
+void PostQuit();
+// From the worker: WM_CLOSE reaches the window procedure; returns once it was handled.
+void SendClose();
+
+// ---- Display -----------------------------------------------------------------------------
+enum class ScreenLayout { Rgb555 = 0, Rgb565 = 1, Xrgb8888 = 2 };
+
+// Full screen (desktop size, 640 x 480 logical, aspect kept) or a 640 x 480 window.
+bool OpenDisplay(bool windowed, bool waitVsync, bool useBltFast, ScreenLayout& layout,
+                 std::string& error);
+// Worker: memory for one frame in the screen layout, rows `pitch` bytes apart; null drops
+// the frame. Called under DisplayLock.
+void* BeginFrame(int& pitch);
+// Worker: hands the frame to the screen; with waitVsync, returns once it is on screen.
+void EndFrame(bool waitVsync);
+void CloseDisplay();
+
+// ---- Audio device (sound back ends) ------------------------------------------------------
+// Called on the audio thread: fill `frames` stereo 16-bit frames. Must not block.
+using AudioCallback = void (*)(void* user, int16_t* stereo, int frames);
+bool OpenAudio(int rate, AudioCallback callback, void* user, std::string& error);
+// Brackets changes the callback reads (module switches).
+void LockAudio();
+void UnlockAudio();
+void CloseAudio();
+
+// ---- CD drive ----------------------------------------------------------------------------
+struct CdStatus {
+    bool hasDisc;
+    int tracks;        // audio tracks 1..tracks
+    int currentTrack;  // 0 when nothing was played
+    bool playing;
+    bool paused;
+};
+bool CdQuery(CdStatus& status);
+void CdPlayTrack(int track);
+void CdPause();
+void CdResume();
+void CdStop();
+void CdEject();
+
+}  // namespace plat
