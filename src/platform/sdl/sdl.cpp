@@ -43,20 +43,4 @@ void* BeginFrame(int&) { return nullptr; }
 void EndFrame(bool) { g_clock += 1; }
 void CloseDisplay() {}
 
-bool OpenAudio(int, AudioCallback, void*, std::string&) { return true; }
-void LockAudio() {}
-void UnlockAudio() {}
-void CloseAudio() {}
-
-bool CdQuery(CdStatus& status)
-{
-    status = {};
-    return false;
-}
-void CdPlayTrack(int) {}
-void CdPause() {}
-void CdResume() {}
-void CdStop() {}
-void CdEject() {}
-
 }  // namespace plat
