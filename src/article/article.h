@@ -1,0 +1,131 @@
+// The article engine: markup and layout, article pictures, page drawing, bitmap fonts and
+// the plain-text export.
+#pragma once
+#include <cstdint>
+
+#include "data/picture.h"
+#include "platform/text/text.h"
+
+// ---- GDI objects all text goes through (made by RunMagazine) ---------------------------
+extern text::DC* CompatibleHDC;      // holds DefaultFont and font_bitmap
+extern text::Font* DefaultFont;      // bold 8 x 16, no face name
+extern text::Bitmap* font_bitmap;    // 640 x 480 16-bit; its pixels are the frame composed
+
+// ---- Bitmap fonts ----------------------------------------------------------------------------
+struct BitmapFont {
+    int32_t Width;   // always 8
+    int32_t Height;  // always 16
+    uint8_t Loaded;
+    int32_t* Glyphs[256];  // per code, Height row bytes stored as int32
+};
+
+BitmapFont* LoadBitmapFont(BitmapFont* font, const char* path);
+void FreeBitmapFont(BitmapFont* font);
+void DrawBitmapText(const BitmapFont* font, int32_t width, int32_t height, uint16_t* pixels,
+                    const char* text, uint16_t colour, int32_t x, int32_t y);
+void DrawBitmapTextHover(const BitmapFont* font, int32_t width, int32_t height,
+                         uint16_t* pixels, const char* text, uint16_t colour, int32_t x,
+                         int32_t y);
+void DrawGlyph(const BitmapFont* font, int32_t width, int32_t height, uint16_t* pixels,
+               uint8_t code, uint16_t colour, int32_t x, int32_t y);
+void DrawGlyphBoxed(const BitmapFont* font, int32_t width, int32_t height, uint16_t* pixels,
+                    uint8_t code, uint16_t colour, int32_t x, int32_t y);
+void DrawFourGlyphs(const BitmapFont* font, int32_t width, int32_t height, uint16_t* pixels,
+                    const char* four, uint16_t colour, int32_t x, int32_t y);
+
+// ---- Laid-out documents --------------------------------------------------------------------
+struct ArticleFontNode {
+    text::Font* Font;
+    ArticleFontNode* Next;
+};
+
+struct ArticleLine {
+    int32_t Justify;
+    int32_t BitmapText;
+    int32_t IsLink;
+    int32_t Left;
+    int32_t Top;
+    int32_t Right;
+    int32_t Bottom;
+    char* Text;  // owned, NUL-terminated; NULL for an empty segment
+    int32_t Length;
+    text::Font* Font;
+    uint8_t Color[3];  // red, green, blue
+    char* Command;     // shared by every segment of one link
+    int32_t BreakCount;
+    int32_t BreakExtra;
+    int32_t CharExtra;
+};
+
+struct ArticleIcon {
+    int32_t HasHover;
+    char* Name;
+    char* HoverName;
+    char* Command;
+    Picture Image;
+    Picture HoverImage;
+    int32_t X;
+    int32_t Y;
+    int32_t SharedImage;
+    int32_t SharedHover;
+    ArticleIcon* Next;
+};
+
+struct Article {
+    ArticleFontNode* Fonts;
+    uint8_t* FileData;
+    int32_t FileSize;
+    BitmapFont* BitFont;
+    int32_t ViewTop;
+    int32_t ViewBottom;
+    ArticleLine* Lines;
+    int32_t ArtLinesNum;
+    ArticleIcon* Icons;
+    int32_t MouseX;
+    int32_t MouseY;
+    int32_t MoreBelow;
+    char Title[1024];
+    char FileName[256];
+    int32_t TopRow;
+    int32_t RowCount;
+    int32_t TwoColumns;
+    int32_t HalfPage;
+    int32_t HalfView;
+    int32_t NoLineScroll;
+};
+
+// ---- Layout ------------------------------------------------------------------------------------
+// `article` is allocated by the caller (zero-filled); fully laid out, pictures loaded.
+Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
+                       BitmapFont* bitFont);
+text::Font* CreateArticleFont(Article* article, const char* face, int32_t underline,
+                              int32_t bold, int32_t italic, int32_t width, int32_t height);
+
+// ---- Pictures ----------------------------------------------------------------------------------
+// The strings become the icon's (free()d with it).
+void AddArticleIcon(Article* article, char* name, char* hoverName, char* command, int32_t x,
+                    int32_t y);
+void LoadArticlePictures(Article* article);
+void BlitKeyed(const Picture* picture, Picture* surface, int32_t x0, int32_t y0, int32_t x1,
+               int32_t y1, int32_t clipTop);
+void DrawArticleIcons(Article* article, Picture* surface, int32_t firstRowY);
+void FreeArticleIcons(Article* article);
+
+// ---- Page drawing --------------------------------------------------------------------------
+extern int32_t ColumnOffset;
+extern text::Font* SelectedFont;
+extern char LinkCommand[512];
+
+// Draws into font_bitmap through CompatibleHDC. Mode 0 normal page, 1 both halves show the
+// same lines, 2 only the second column.
+void DrawArticlePage(Article* article, ArticleLine* first, int32_t firstIndex, int32_t x,
+                     int32_t mode);
+void DrawArticleLine(Article* article, ArticleLine* line, int32_t dy, Picture* surface);
+void TestLinkHover(Article* article, ArticleLine* line, int32_t dy);
+void TrackMouse(Article* article);
+// Frees what the document owns, not the record.
+void ReleaseArticle(Article* article);
+
+// ---- Text export -------------------------------------------------------------------------------
+extern int32_t ExportCounter;
+void ExportArticleText(Article* article);

@@ -1,0 +1,89 @@
+// GDI text on FreeType and fontconfig: fonts made like CreateFontA, character widths, text
+// extents and TextOutA into a 16-bit 5-5-5 surface held by a device-context record.
+// Bytes are OEM characters (code page 437). Works without a display.
+#pragma once
+#include <cstdint>
+
+namespace text {
+
+struct Font;  // opaque; owns its face and its 256 cached glyphs
+
+// What the font was asked for (the layout tool prints it).
+struct FontRequest {
+    char Face[256];
+    int32_t Width;   // average character width, 0 = natural
+    int32_t Height;  // cell height (ascent + descent) in pixels
+    int32_t Weight;  // 400 normal, 700 bold
+    int32_t Italic;
+    int32_t Underline;
+};
+
+// A 16-bit top-down surface without row padding; the DIB section of GDI.
+struct Bitmap {
+    int32_t Width;
+    int32_t Height;
+    uint16_t* Pixels;
+    bool OwnsPixels;
+};
+
+// The memory device context: selected surface and font, colour and spacing state.
+struct DC {
+    Bitmap* Surface;     // target of TextOut; NULL draws nothing
+    Font* SelectedFont;  // NULL draws nothing and measures 0
+    uint32_t TextColor;  // COLORREF: 0x00BBGGRR
+    uint32_t BkColor;
+    int32_t BkMode;       // text is always drawn transparent
+    int32_t BreakExtra;   // SetTextJustification
+    int32_t BreakCount;
+    int32_t CharExtra;    // SetTextCharacterExtra
+};
+
+constexpr int32_t FW_NORMAL = 400;
+constexpr int32_t FW_BOLD = 700;
+constexpr int32_t OEM_CHARSET = 255;
+constexpr int32_t TRANSPARENT = 1;
+
+constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+}
+
+// CreateFontA's size rules: a positive height is the cell height, a negative one the
+// character height; a non-zero width is the average character width, reached by scaling
+// horizontally. Returns NULL when no face can be had.
+Font* CreateFont(int32_t height, int32_t width, int32_t escapement, int32_t orientation,
+                 int32_t weight, int32_t italic, int32_t underline, int32_t strikeOut,
+                 int32_t charSet, int32_t outPrecision, int32_t clipPrecision,
+                 int32_t quality, int32_t pitchAndFamily, const char* face);
+void DeleteFont(Font* font);
+const FontRequest& RequestOf(const Font* font);
+// Line height of the font in pixels (ascent + descent).
+int32_t FontHeight(const Font* font);
+
+DC* CreateCompatibleDC();
+void DeleteDC(DC* dc);
+// A width x height surface; `pixels` NULL allocates zero-filled pixels owned by the bitmap.
+Bitmap* CreateDIBSection(int32_t width, int32_t height, uint16_t* pixels);
+void DeleteBitmap(Bitmap* bitmap);
+
+Font* SelectFont(DC* dc, Font* font);            // returns the previous font
+Bitmap* SelectBitmap(DC* dc, Bitmap* bitmap);    // returns the previous surface
+void SetBkColor(DC* dc, uint32_t color);
+void SetBkMode(DC* dc, int32_t mode);
+void SetTextColor(DC* dc, uint32_t color);
+void SetTextJustification(DC* dc, int32_t breakExtra, int32_t breakCount);
+void SetTextCharacterExtra(DC* dc, int32_t extra);
+
+// Advance widths (whole pixels) of codes first..last of the selected font.
+void GetCharWidth(DC* dc, int32_t first, int32_t last, int32_t* widths);
+struct Size {
+    int32_t cx;
+    int32_t cy;
+};
+// Extent of `length` bytes with the DC's character extra (justification not included).
+void GetTextExtentPoint32(DC* dc, const char* text, int32_t length, Size* size);
+// Draws `length` bytes with the cell's top-left at (x, y): transparent, in the text colour,
+// with character extra and the justification's break extra on the spaces.
+void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length);
+
+}  // namespace text
