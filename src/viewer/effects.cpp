@@ -1,0 +1,164 @@
+// Page transitions: dissolve, the two slides and the cross-fade. The dissolve and the
+// cross-fade are paced at 40 ms a step; the slides only by the presentation.
+#include <cstring>
+
+#include "app/display.h"
+#include "article/article.h"
+#include "flow/magazine.h"
+#include "flow/panel.h"
+#include "platform/platform.h"
+#include "setup/settings.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr uint32_t StepPeriod = 40;
+constexpr size_t RowBytes = sizeof(uint16_t) * FrameWidth;
+
+void FillRows(uint16_t* pixels, int32_t first, int32_t end)
+{
+    if (end > first) std::memset(pixels + first * FrameWidth, 0, RowBytes * (end - first));
+}
+
+void CopyRows(uint16_t* destination, const uint16_t* source, int32_t first, int32_t end)
+{
+    if (end > first)
+        std::memcpy(destination + first * FrameWidth, source + first * FrameWidth,
+                    RowBytes * (end - first));
+}
+
+}  // namespace
+
+int32_t SlideSpeed()
+{
+    // Anything but a positive speed would never finish the slide.
+    const int32_t s = Settings.SoftScrollSpeed;
+    return s >= 1 ? s : 4;
+}
+
+void DissolveEffect(int32_t viewTop, int32_t viewBottom)
+{
+    const uint16_t* frame = FrameBuffer();
+    uint16_t* screen = ComposeBuffer.Pixels;
+    const uint8_t* order = TransitionMap.Indices;
+    const int32_t first = viewTop * FrameWidth;
+    const int32_t end = viewBottom * FrameWidth;
+    for (uint8_t k = 0; k < 16; ++k) {
+        const uint32_t t0 = plat::Clock();
+        for (int32_t i = first; i < end; ++i)
+            if (order[i] <= k) screen[i] = frame[i];
+        plat::WaitUntilElapsed(t0, StepPeriod);
+        PresentFrame(screen);
+    }
+}
+
+void SlideEffect(int32_t viewTop, int32_t viewBottom, int32_t direction, int32_t offset,
+                 bool composite)
+{
+    const int32_t s = SlideSpeed();
+    const uint16_t* frame = FrameBuffer();
+    uint16_t* screen = ComposeBuffer.Pixels;
+    uint16_t row[FrameWidth];
+    for (int32_t o = offset; o < FrameWidth; o += s) {
+        const int32_t kept = FrameWidth - o;
+        for (int32_t y = viewTop; y < viewBottom; ++y) {
+            uint16_t* dst = screen + y * FrameWidth;
+            const uint16_t* src = frame + y * FrameWidth;
+            if (direction == 1) {
+                // The old page moves left by s, the new one comes in from the right.
+                std::memcpy(row, dst + s, sizeof(uint16_t) * kept);
+                std::memcpy(dst, row, sizeof(uint16_t) * kept);
+                std::memcpy(dst + kept, src, sizeof(uint16_t) * o);
+            } else {
+                std::memcpy(row, dst + o - s, sizeof(uint16_t) * kept);
+                std::memcpy(dst + o, row, sizeof(uint16_t) * kept);
+                std::memcpy(dst, src + kept, sizeof(uint16_t) * o);
+            }
+        }
+        if (composite) {
+            CompositeOverPanel(ScratchBuffer, screen, viewTop, viewBottom);
+            PresentFrame(ScratchBuffer);
+        } else {
+            PresentFrame(screen);
+        }
+    }
+}
+
+void SlideWithoutBackground(Article* article)
+{
+    int32_t index = -1;
+    ArticleLine* first = FindFirstVisibleLine(article, &index);
+    if (!first) return;
+    uint16_t* frame = FrameBuffer();
+    const int32_t top = article->ViewTop;
+    const int32_t bottom = article->ViewBottom;
+    const int32_t direction = ScrollEffectDirection;
+
+    std::memset(LinkCommand, 0, sizeof LinkCommand);
+    article->MouseX = 0;
+    article->MouseY = 0;
+
+    // The outgoing page. When its document has been released since, the view rows of the
+    // last presented frame stand in for it.
+    if (!SavedPageReleased) {
+        FillRows(frame, top, bottom);
+        const int32_t moreBelow = article->MoreBelow;
+        int32_t mode = 0;
+        if (article->HalfView == 1) mode = direction == 1 ? 1 : 2;
+        DrawArticlePage(article, SavedPageLine, SavedPageIndex, 0, mode);
+        article->MoreBelow = moreBelow;
+    }
+    std::memcpy(ComposeBuffer.Pixels, frame, RowBytes * FrameHeight);
+
+    FillRows(frame, top, bottom);
+    DrawArticlePage(article, first, index, 0, 0);
+    CopyRows(frame, CurrentPanel.Pixels, 0, top);
+    CopyRows(frame, CurrentPanel.Pixels, bottom, FrameHeight);
+    if (article->BitFont)
+        DrawBitmapText(article->BitFont, FrameWidth, FrameHeight, frame, article->Title, 0x7C00,
+                       56, 41);
+    DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
+
+    // The surroundings of the new frame stay still while the view slides.
+    CopyRows(ScratchBuffer, frame, 0, top);
+    CopyRows(ScratchBuffer, frame, bottom, FrameHeight);
+    const int32_t s = SlideSpeed();
+    SlideEffect(top, bottom, direction, article->HalfView == 1 ? s + 320 : s, true);
+    ScrollEffectPending = 0;
+}
+
+void CompositeOverPanel(uint16_t* destination, const uint16_t* source, int32_t firstRow,
+                        int32_t endRow)
+{
+    const uint16_t* panel = CurrentPanel.Pixels;
+    // Pixels go in pairs: only a pair that is black on both pixels shows the panel.
+    for (int32_t i = firstRow * FrameWidth; i < endRow * FrameWidth; i += 2) {
+        const uint16_t* from = (source[i] | source[i + 1]) ? source + i : panel + i;
+        destination[i] = from[0];
+        destination[i + 1] = from[1];
+    }
+}
+
+void BlendTowards(uint16_t* destination, const uint16_t* source)
+{
+    const uint32_t t0 = plat::Clock();
+    // Two pixels a word; the mask keeps each channel's halves from spilling into the next.
+    for (int32_t i = 0; i < FramePixels; i += 2) {
+        uint32_t d;
+        uint32_t s;
+        std::memcpy(&d, destination + i, 4);
+        std::memcpy(&s, source + i, 4);
+        if (d == s) continue;
+        d = ((s & 0x7BDE7BDEu) + (d & 0x7BDE7BDEu)) >> 1;
+        std::memcpy(destination + i, &d, 4);
+    }
+    plat::WaitUntilElapsed(t0, StepPeriod);
+}
+
+void CrossFadeEffect()
+{
+    for (int step = 0; step < 8; ++step) {
+        BlendTowards(ComposeBuffer.Pixels, FrameBuffer());
+        PresentFrame(ComposeBuffer.Pixels);
+    }
+}

@@ -1,0 +1,87 @@
+// The commands links carry: open a document, drive the CD and the music, open a URL or a mail
+// message, switch the panel.
+#include <cstring>
+
+#include "article/article.h"
+#include "flow/panel.h"
+#include "platform/platform.h"
+#include "sound/cd.h"
+#include "sound/player.h"
+#include "viewer/viewer.h"
+
+int32_t OpenRequested = 0;
+char RequestedPath[256];
+
+namespace {
+
+// Keywords match their length of the command, ASCII letters in either case.
+bool StartsWith(const char* command, const char* keyword)
+{
+    for (; *keyword; ++command, ++keyword) {
+        char a = *command;
+        char b = *keyword;
+        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+void StopMusic()
+{
+    if (PlayerOps.StopModule) PlayerOps.StopModule();
+}
+
+}  // namespace
+
+void ExecuteLinkCommand()
+{
+    const char* command = LinkCommand;
+    if (StartsWith(command, "ART:")) {
+        const char* path = command + 4;
+        // A longer path would be cut into the name of some other document.
+        if (std::strlen(path) >= sizeof(RequestedPath)) return;
+        std::strcpy(RequestedPath, path);
+        OpenRequested = 1;
+        return;
+    }
+    if (StartsWith(command, "CD_TRAY")) {
+        CdControl(2);
+        plat::Sleep(250);
+        return;
+    }
+    if (StartsWith(command, "CD_FRWD")) {
+        CdControl(4);
+        StopMusic();
+        return;
+    }
+    if (StartsWith(command, "CD_BCKW")) {
+        CdControl(6);
+        StopMusic();
+        return;
+    }
+    if (StartsWith(command, "CD_STOP")) {
+        CdControl(1);
+        return;
+    }
+    if (StartsWith(command, "PMSX:")) {
+        CdControl(1);
+        if (PlayerOps.PlayModule) PlayerOps.PlayModule(command + 5);
+        return;
+    }
+    // SILENT goes on with the tests below, which it can never match.
+    if (StartsWith(command, "SILENT")) StopMusic();
+    if (StartsWith(command, "URL:")) {
+        plat::ShellOpen(command + 4);
+        return;
+    }
+    if (StartsWith(command, "mailto:")) {
+        plat::ShellOpen(command);
+        return;
+    }
+    if (StartsWith(command, "PANEL_V0")) {
+        SelectPanelVariant(0);
+        return;
+    }
+    if (StartsWith(command, "PANEL_V1")) SelectPanelVariant(1);
+}

@@ -1,0 +1,75 @@
+// One frame of the open document: panel, page, title, button highlight, a pending effect,
+// the presentation and the link under a click.
+#include <cstring>
+
+#include "app/display.h"
+#include "app/input.h"
+#include "article/article.h"
+#include "flow/magazine.h"
+#include "flow/panel.h"
+#include "setup/settings.h"
+#include "viewer/viewer.h"
+
+int32_t ScrollEffectPending = 0;
+int32_t ScrollEffectDirection = 0;
+int32_t CrossFadePending = 0;
+
+namespace {
+
+constexpr size_t RowBytes = sizeof(uint16_t) * FrameWidth;
+
+void CopyPanelRows(uint16_t* frame, int32_t first, int32_t end)
+{
+    if (end > first)
+        std::memcpy(frame + first * FrameWidth, CurrentPanel.Pixels + first * FrameWidth,
+                    RowBytes * (end - first));
+}
+
+}  // namespace
+
+uint16_t* FrameBuffer() { return font_bitmap->Pixels; }
+
+void ArticleViewStep(Article* article)
+{
+    if (ScrollEffectPending == 1 && Settings.ScrollWithoutBackground == 1) {
+        SlideWithoutBackground(article);
+        return;
+    }
+    uint16_t* frame = FrameBuffer();
+    // The frame still holds what was presented last: the effects start from it.
+    if (ScrollEffectPending == 1 || CrossFadePending == 1)
+        std::memcpy(ComposeBuffer.Pixels, frame, RowBytes * FrameHeight);
+
+    TrackMouse(article);
+    std::memset(LinkCommand, 0, sizeof LinkCommand);
+    int32_t index = -1;
+    ArticleLine* first = FindFirstVisibleLine(article, &index);
+    if (!first) return;
+
+    const int32_t top = article->ViewTop;
+    const int32_t bottom = article->ViewBottom;
+    CopyPanelRows(frame, top, bottom);
+    DrawArticlePage(article, first, index, 0, 0);
+    // Also wipes last frame's highlight and whatever the page drew outside the view.
+    CopyPanelRows(frame, 0, top);
+    CopyPanelRows(frame, bottom, FrameHeight);
+    if (article->BitFont)
+        DrawBitmapText(article->BitFont, FrameWidth, FrameHeight, frame, article->Title, 0x7C00,
+                       56, 41);
+    DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
+
+    if (ScrollEffectPending == 1) {
+        if (Settings.PlasmaLike == 1)
+            DissolveEffect(top, bottom);
+        else
+            SlideEffect(top, bottom, ScrollEffectDirection, SlideSpeed(), false);
+        ScrollEffectPending = 0;
+    }
+    if (CrossFadePending == 1) {
+        CrossFadePending = 0;
+        CrossFadeEffect();
+    }
+    PresentFrame(frame);
+
+    if (PeekClick() == 1 || InputState.KeyCode.load() == 13) ExecuteLinkCommand();
+}
