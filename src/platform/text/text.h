@@ -80,7 +80,7 @@ struct Size {
     int32_t cx;
     int32_t cy;
 };
-// Extent of `length` bytes with the DC's character extra (justification not included).
+// Extent of `length` bytes with the character extra and break extra TextOut would use.
 void GetTextExtentPoint32(DC* dc, const char* text, int32_t length, Size* size);
 // Draws `length` bytes with the cell's top-left at (x, y): transparent, in the text colour,
 // with character extra and the justification's break extra on the spaces.

@@ -1,0 +1,70 @@
+// Saving the document on screen as plain text: the stored bytes with every tag removed.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/fatal.h"
+#include "article/article.h"
+#include "platform/platform.h"
+
+int32_t ExportCounter = 0;
+
+namespace {
+
+// Creates the next free "art-%i.txt" exclusively: an existing file, or a link planted under
+// that name, is never opened for writing. Returns -1 when nothing could be created.
+int CreateExportFile(char* name, size_t size)
+{
+    while (ExportCounter < INT32_MAX) {
+        std::snprintf(name, size, "art-%i.txt", ExportCounter);
+        ++ExportCounter;
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) {
+            std::fprintf(stderr, "export: cannot create %s: %s\n", name, std::strerror(errno));
+            return -1;
+        }
+    }
+    std::fprintf(stderr, "export: no free file name left\n");
+    return -1;
+}
+
+}  // namespace
+
+void ExportArticleText(Article* article)
+{
+    char name[32];
+    int fd = CreateExportFile(name, sizeof name);
+    if (fd >= 0) {
+        const uint8_t* data = article->FileData;
+        const int32_t size = article->FileSize;
+        auto* out = static_cast<uint8_t*>(AllocZeroed(size));
+        int32_t count = 0;
+        int32_t i = 0;
+        while (i < size) {
+            if (data[i] == '<' && i + 1 < size && data[i + 1] == '#') {
+                // The "#" of "<#" may close the tag itself, as in "<#>".
+                int32_t j = i + 1;
+                while (j + 1 < size && !(data[j] == '#' && data[j + 1] == '>')) ++j;
+                i = j + 2;  // without a closing "#>" the rest goes
+                continue;
+            }
+            out[count++] = data[i++];
+        }
+        FILE* file = fdopen(fd, "wb");
+        if (file) {
+            if (std::fwrite(out, 1, size_t(count), file) != size_t(count) || std::fflush(file) != 0)
+                std::fprintf(stderr, "export: cannot write %s\n", name);
+            std::fclose(file);
+        } else {
+            close(fd);
+        }
+        std::free(out);
+    }
+    plat::Sleep(250);
+}

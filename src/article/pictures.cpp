@@ -1,0 +1,169 @@
+// Pictures placed in articles: one decode per file, colour-keyed copy, hover pictures.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/fatal.h"
+#include "article/article.h"
+
+namespace {
+
+// Archive paths: ASCII case does not count and "/" equals "\".
+bool SamePath(const char* a, const char* b)
+{
+    if (!a || !b) return false;
+    size_t n = std::strlen(a);
+    if (n != std::strlen(b)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        auto fold = [](unsigned char c) -> unsigned char {
+            if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+            if (c == '\\') return '/';
+            return c;
+        };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+// The picture of an earlier icon showing `name`, or null.
+const Picture* EarlierPicture(const Article* a, const ArticleIcon* upTo, const char* name)
+{
+    for (const ArticleIcon* icon = a->Icons; icon && icon != upTo; icon = icon->Next) {
+        if (SamePath(icon->Name, name)) return &icon->Image;
+        if (SamePath(icon->HoverName, name)) return &icon->HoverImage;
+    }
+    return nullptr;
+}
+
+void ResolvePicture(const Article* a, const ArticleIcon* icon, const char* name, Picture* out,
+                    int32_t* shared)
+{
+    *shared = 0;
+    if (const Picture* earlier = EarlierPicture(a, icon, name)) {
+        *out = *earlier;
+        *shared = 1;
+        return;
+    }
+    LoadPicture(name, out);
+}
+
+void CopyLinkCommand(const char* command)
+{
+    std::strncpy(LinkCommand, command, sizeof LinkCommand - 1);
+    LinkCommand[sizeof LinkCommand - 1] = 0;
+}
+
+}  // namespace
+
+void AddArticleIcon(Article* article, char* name, char* hoverName, char* command, int32_t x,
+                    int32_t y)
+{
+    auto* icon = static_cast<ArticleIcon*>(AllocZeroed(sizeof(ArticleIcon)));
+    icon->Name = name;
+    icon->X = x;
+    icon->Y = y;
+    if (hoverName) {
+        icon->HasHover = 1;
+        icon->HoverName = hoverName;
+        icon->Command = command;
+    } else {
+        std::free(command);
+    }
+    ArticleIcon** tail = &article->Icons;
+    while (*tail) tail = &(*tail)->Next;
+    *tail = icon;
+}
+
+void LoadArticlePictures(Article* article)
+{
+    for (ArticleIcon* icon = article->Icons; icon; icon = icon->Next) {
+        icon->SharedImage = 0;
+        icon->SharedHover = 0;
+        ResolvePicture(article, icon, icon->Name, &icon->Image, &icon->SharedImage);
+        if (icon->HasHover == 1)
+            ResolvePicture(article, icon, icon->HoverName, &icon->HoverImage, &icon->SharedHover);
+    }
+}
+
+void BlitKeyed(const Picture* picture, Picture* surface, int32_t x0, int32_t y0, int32_t x1,
+               int32_t y1, int32_t clipTop)
+{
+    const Picture& p = *picture;
+    Picture& s = *surface;
+    if (x0 > s.Width || y0 > s.Height || int64_t(x1) - x0 > p.Width ||
+        int64_t(y1) - y0 > p.Height || x1 < 0 || y1 < 0)
+        return;
+    if (!p.Pixels || !s.Pixels) return;
+    if (x1 >= s.Width) x1 = s.Width;
+    if (y1 >= s.Height) y1 = s.Height;
+    // Rows above the clip top (and above the surface) are skipped.
+    const int32_t top = std::max(clipTop, 0);
+    int32_t sourceRow = 0;
+    if (y0 < top) {
+        sourceRow = top - y0;
+        y0 = top;
+    }
+    const int32_t dstX = std::max(x0, 0);
+    const int32_t sourceCol = x0 < 0 ? -x0 : 0;
+    const int32_t n = x1 - dstX;
+    if (n <= 0) return;
+    for (int32_t y = y0; y < y1; ++y, ++sourceRow) {
+        const uint16_t* src = p.Pixels + size_t(sourceRow) * p.Width + sourceCol;
+        uint16_t* dst = s.Pixels + size_t(y) * s.Width + dstX;
+        int32_t i = 0;
+        if (n & 1) {
+            if (src[0] != 0) dst[0] = src[0];
+            i = 1;
+        }
+        // Pairs go as one 32-bit unit; only a pair of two zero pixels is transparent.
+        for (; i < n; i += 2) {
+            uint32_t pair;
+            std::memcpy(&pair, src + i, 4);
+            if (pair != 0) std::memcpy(dst + i, &pair, 4);
+        }
+    }
+}
+
+void DrawArticleIcons(Article* article, Picture* surface, int32_t firstRowY)
+{
+    const int32_t v = article->ViewTop;
+    const int32_t b = article->ViewBottom;
+    const int32_t c = ColumnOffset;
+    for (ArticleIcon* icon = article->Icons; icon; icon = icon->Next) {
+        const int32_t y0 = v + (icon->Y - firstRowY);
+        const int32_t x0 = icon->X + c;
+        const Picture& image = icon->Image;
+        const int32_t y1 = std::min(y0 + image.Height, b);
+        if (icon->HasHover != 1) {
+            BlitKeyed(&image, surface, x0, y0, x0 + image.Width, y1, v);
+            continue;
+        }
+        const int32_t mx = article->MouseX;
+        const int32_t my = article->MouseY;
+        const bool over = x0 < mx && mx < x0 + image.Width && y0 < my && my < y1 && v < my && my < b;
+        if (!over) {
+            BlitKeyed(&image, surface, x0, y0, x0 + image.Width, y1, v);
+            continue;
+        }
+        const Picture& hover = icon->HoverImage;
+        BlitKeyed(&hover, surface, x0, y0, x0 + hover.Width, std::min(y0 + hover.Height, b), v);
+        // A hover picture without a command is decoration only.
+        if (LinkCommand[0] == 0 && icon->Command) CopyLinkCommand(icon->Command);
+    }
+}
+
+void FreeArticleIcons(Article* article)
+{
+    ArticleIcon* icon = article->Icons;
+    while (icon) {
+        ArticleIcon* next = icon->Next;
+        std::free(icon->Name);
+        std::free(icon->HoverName);
+        std::free(icon->Command);
+        if (icon->SharedImage != 1) std::free(icon->Image.Pixels);
+        if (icon->SharedHover != 1) std::free(icon->HoverImage.Pixels);
+        std::free(icon);
+        icon = next;
+    }
+    article->Icons = nullptr;
+}
