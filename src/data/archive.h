@@ -12,3 +12,21 @@ char* ExtractMember(const char* name);
 void RemoveExtracted(const char* tempName);
 // The member's bytes with at least 8 zero bytes after them; *size = byte count. free() it.
 uint8_t* LoadMember(const char* name, int32_t* size);
+
+// One directory entry per member, in file order (read-only outside the archive code).
+struct ArchiveEntry {
+    char MemberName[257];
+    int64_t DataOffset;
+    int32_t StoredSize;
+    int32_t UnpackedSize;
+    int32_t IsCompressed;
+    ArchiveEntry* NextEntry;
+};
+extern ArchiveEntry* ArchiveDirectory;
+// Number of the next temporary file ("_#q_%i.t$p"); rises with every extraction.
+extern int32_t ExtractCounter;
+
+// Header layout, shared with the writer.
+constexpr int32_t kArchiveMagic = 0x666;
+constexpr int kMemberHeaderSize = 273;
+constexpr int kMemberNameSize = 257;

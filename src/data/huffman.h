@@ -1,5 +1,6 @@
 // Byte-oriented Huffman streams: 256 counts, then the LSB-first bit stream.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

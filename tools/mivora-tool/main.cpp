@@ -1,1 +1,50 @@
-int main() { return 0; }
+// mivora-tool: builds and inspects archives without a display.
+#include <cstdio>
+#include <cstring>
+
+#include "app/fatal.h"
+#include "commands.h"
+
+namespace {
+
+struct ToolCommand {
+    const char* Name;
+    int (*Run)(int argc, char** argv);
+    const char* Usage;
+};
+
+const ToolCommand kCommands[] = {
+    {"pack", ToolPack, "pack DIR ARCHIVE [--store]"},
+    {"list", ToolList, "list ARCHIVE"},
+    {"extract", ToolExtract, "extract ARCHIVE NAME [OUT]"},
+    {"picture", ToolPicture, "picture ARCHIVE NAME OUT"},
+    {"indices", ToolIndices, "indices ARCHIVE NAME OUT"},
+    {"layout", ToolLayout, "layout ARCHIVE NAME"},
+    {"render", ToolRender,
+     "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
+};
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage: mivora-tool COMMAND ...\n");
+    for (const ToolCommand& command : kCommands) std::fprintf(to, "  mivora-tool %s\n", command.Usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const ToolCommand& command : kCommands)
+        if (!std::strcmp(argv[1], command.Name)) return command.Run(argc - 2, argv + 2);
+    std::fprintf(stderr, "mivora-tool: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}

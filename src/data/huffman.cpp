@@ -1,0 +1,297 @@
+// Byte-oriented Huffman streams of the archive.
+//
+// A stream is 256 little-endian int32 counts followed by the codes, packed least significant
+// bit first. The tree is rebuilt from the counts exactly as the writer built it: the two
+// unmerged nodes of smallest weight are merged, ties going to the later node. Counts are taken
+// as they stand (negative or huge ones too); weights compare as signed 32-bit and add with
+// wrap-around, so any table gives some tree and decoding stays bounded.
+//
+// Decoding goes through a 4096-entry table indexed by the next 12 bits that yields one or two
+// whole byte codes at once; longer codes continue by walking the tree bit by bit.
+#include "data/huffman.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kEndSymbol = 256;
+constexpr int kSymbols = 257;
+constexpr int kMaxNodes = 2 * kSymbols - 1;
+constexpr int kCountBytes = 1024;
+
+struct HuffNode {
+    int32_t Weight;
+    int32_t Symbol;  // -1 for an inner node
+    int32_t Index;
+    int16_t Child0;
+    int16_t Child1;
+    int16_t Parent;
+};
+
+struct HuffTree {
+    HuffNode Nodes[kMaxNodes];
+    int Count;
+    int Root;
+    int16_t Leaf[kSymbols];  // node of each symbol, -1 when absent
+};
+
+int32_t ReadLe32(const uint8_t* p)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 |
+                                static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Smallest weight among the unmerged nodes, the highest index on a tie.
+int PickSmallest(const HuffTree& tree, const bool* merged)
+{
+    int best = -1;
+    for (int i = 0; i < tree.Count; ++i) {
+        if (merged[i]) continue;
+        if (best < 0 || tree.Nodes[i].Weight <= tree.Nodes[best].Weight) best = i;
+    }
+    return best;
+}
+
+void BuildTree(const int32_t* counts, HuffTree* tree)
+{
+    tree->Count = 0;
+    for (int s = 0; s < kSymbols; ++s) {
+        tree->Leaf[s] = -1;
+        const int32_t count = s == kEndSymbol ? 1 : counts[s];
+        if (count == 0) continue;
+        HuffNode& leaf = tree->Nodes[tree->Count];
+        leaf = {count, s, tree->Count, -1, -1, -1};
+        tree->Leaf[s] = static_cast<int16_t>(tree->Count);
+        ++tree->Count;
+    }
+    const int total = 2 * tree->Count - 1;
+    bool merged[kMaxNodes] = {};
+    while (tree->Count < total) {
+        const int first = PickSmallest(*tree, merged);
+        merged[first] = true;
+        const int second = PickSmallest(*tree, merged);
+        merged[second] = true;
+        const int index = tree->Count++;
+        HuffNode& node = tree->Nodes[index];
+        // Wrapping sum: counts come from the file and may be anything.
+        const uint32_t sum = static_cast<uint32_t>(tree->Nodes[first].Weight) +
+                             static_cast<uint32_t>(tree->Nodes[second].Weight);
+        node = {static_cast<int32_t>(sum), -1, index, static_cast<int16_t>(first),
+                static_cast<int16_t>(second), -1};
+        tree->Nodes[first].Parent = static_cast<int16_t>(index);
+        tree->Nodes[second].Parent = static_cast<int16_t>(index);
+    }
+    tree->Root = tree->Count - 1;
+}
+
+// ---- Decoding table ------------------------------------------------------------------
+//
+// Entry layout. Plain entry: bits 0-7 first byte, 8-15 second byte, 16-17 how many bytes
+// (1 or 2), 20-24 bits used by all of them, 25-29 bits of the first code.
+// Special entry (bit 31): end code (bit 30 clear, its length in 25-29) or a code longer
+// than the table (bit 30 set, the node reached after 12 bits in 0-15).
+constexpr int kTableBits = 12;
+constexpr uint32_t kTableSize = 1u << kTableBits;
+constexpr uint32_t kTableMask = kTableSize - 1;
+constexpr uint32_t kSpecial = 1u << 31;
+constexpr uint32_t kLongCode = 1u << 30;
+
+uint32_t PlainEntry(int symbol, int length)
+{
+    return static_cast<uint32_t>(symbol) | 1u << 16 | static_cast<uint32_t>(length) << 20 |
+           static_cast<uint32_t>(length) << 25;
+}
+
+void FillTable(const HuffTree& tree, int node, uint32_t code, int depth, uint32_t* table)
+{
+    const HuffNode& n = tree.Nodes[node];
+    if (n.Symbol >= 0) {
+        uint32_t entry;
+        if (n.Symbol == kEndSymbol) entry = kSpecial | static_cast<uint32_t>(depth) << 25;
+        else entry = PlainEntry(n.Symbol, depth);
+        for (uint32_t i = code; i < kTableSize; i += 1u << depth) table[i] = entry;
+        return;
+    }
+    if (depth == kTableBits) {
+        table[code] = kSpecial | kLongCode | static_cast<uint32_t>(kTableBits) << 25 |
+                      static_cast<uint32_t>(node);
+        return;
+    }
+    FillTable(tree, n.Child0, code, depth + 1, table);
+    FillTable(tree, n.Child1, code | 1u << depth, depth + 1, table);
+}
+
+// Joins a second whole code to every plain entry that leaves room for one.
+void PairTable(uint32_t* table)
+{
+    static_assert(kTableBits <= 15);
+    uint32_t single[kTableSize];
+    std::memcpy(single, table, sizeof single);
+    for (uint32_t i = 0; i < kTableSize; ++i) {
+        const uint32_t first = single[i];
+        if (first & kSpecial) continue;
+        const uint32_t length1 = (first >> 25) & 31;
+        const uint32_t second = single[i >> length1];
+        if (second & kSpecial) continue;
+        const uint32_t length2 = (second >> 25) & 31;
+        if (length1 + length2 > kTableBits) continue;
+        table[i] = (first & 0xFF) | (second & 0xFF) << 8 | 2u << 16 |
+                   (length1 + length2) << 20 | length1 << 25;
+    }
+}
+
+uint64_t Load64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+int32_t BadLength(int32_t capacity) { return capacity == -1 ? -2 : -1; }
+
+}  // namespace
+
+int32_t HuffDecode(const uint8_t* stream, int32_t streamLength, uint8_t* output, int32_t capacity)
+{
+    if (stream == nullptr || streamLength < kCountBytes || capacity < 0) return BadLength(capacity);
+    int32_t counts[256];
+    for (int s = 0; s < 256; ++s) counts[s] = ReadLe32(stream + 4 * s);
+    HuffTree tree;
+    BuildTree(counts, &tree);
+    // Only the end code: nothing to read.
+    if (tree.Nodes[tree.Root].Symbol == kEndSymbol) return 0;
+
+    uint32_t table[kTableSize];
+    FillTable(tree, tree.Root, 0, 0, table);
+    PairTable(table);
+
+    const uint8_t* data = stream + kCountBytes;
+    const size_t dataLength = static_cast<size_t>(streamLength) - kCountBytes;
+    const uint64_t totalBits = static_cast<uint64_t>(dataLength) * 8;
+    size_t pos = 0;     // next byte to enter the bit buffer (may pass the end: zeros)
+    uint64_t bits = 0;  // bit 0 is the next bit of the stream
+    unsigned held = 0;
+    int32_t produced = 0;
+
+    for (;;) {
+        // Fast path: whole input words available and room for eight more bytes.
+        while (pos + 8 <= dataLength && produced <= capacity - 8) {
+            bits |= Load64(data + pos) << held;
+            pos += (63 - held) >> 3;
+            held |= 56;
+            uint8_t* out = output + produced;
+            bool special = false;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t entry = table[bits & kTableMask];
+                if (entry & kSpecial) {
+                    special = true;
+                    break;
+                }
+                out[0] = static_cast<uint8_t>(entry);
+                out[1] = static_cast<uint8_t>(entry >> 8);
+                out += (entry >> 16) & 3;
+                const unsigned used = (entry >> 20) & 31;
+                bits >>= used;
+                held -= used;
+            }
+            produced = static_cast<int32_t>(out - output);
+            if (special) break;
+        }
+
+        // One code at a time, with the end of the stream and the capacity checked exactly.
+        while (held <= 48) {
+            const uint64_t byte = pos < dataLength ? data[pos] : 0;
+            bits |= byte << held;
+            ++pos;
+            held += 8;
+        }
+        const uint64_t consumed = static_cast<uint64_t>(pos) * 8 - held;
+        const uint32_t entry = table[bits & kTableMask];
+        const unsigned length = (entry >> 25) & 31;
+        if (consumed + length > totalBits) return BadLength(capacity);
+        if (!(entry & kSpecial)) {
+            if (produced >= capacity) return BadLength(capacity);
+            output[produced++] = static_cast<uint8_t>(entry);
+            bits >>= length;
+            held -= length;
+            continue;
+        }
+        if (!(entry & kLongCode)) return produced;  // the end code
+        bits >>= length;
+        held -= length;
+        int node = static_cast<int>(entry & 0xFFFF);
+        for (;;) {
+            if (held == 0) {
+                const uint64_t byte = pos < dataLength ? data[pos] : 0;
+                bits = byte;
+                ++pos;
+                held = 8;
+            }
+            if (static_cast<uint64_t>(pos) * 8 - held >= totalBits) return BadLength(capacity);
+            const HuffNode& n = tree.Nodes[node];
+            node = (bits & 1) ? n.Child1 : n.Child0;
+            bits >>= 1;
+            --held;
+            const int symbol = tree.Nodes[node].Symbol;
+            if (symbol == kEndSymbol) return produced;
+            if (symbol >= 0) {
+                if (produced >= capacity) return BadLength(capacity);
+                output[produced++] = static_cast<uint8_t>(symbol);
+                break;
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> HuffEncode(const uint8_t* data, size_t length)
+{
+    // Counts are int32 and the end code adds one to the total.
+    if (length >= 0x7FFFFFFFu) throw std::length_error("HuffEncode: input too large");
+    int32_t counts[256] = {};
+    for (size_t i = 0; i < length; ++i) ++counts[data[i]];
+
+    std::vector<uint8_t> stream;
+    stream.reserve(kCountBytes + length / 2 + 16);
+    for (int s = 0; s < 256; ++s) {
+        const uint32_t c = static_cast<uint32_t>(counts[s]);
+        for (int b = 0; b < 4; ++b) stream.push_back(static_cast<uint8_t>(c >> (8 * b)));
+    }
+    HuffTree tree;
+    BuildTree(counts, &tree);
+
+    // Codes, root step in bit 0. Positive counts below 2^31 keep every code under 64 bits.
+    uint64_t code[kSymbols] = {};
+    int codeLength[kSymbols] = {};
+    for (int s = 0; s < kSymbols; ++s) {
+        if (tree.Leaf[s] < 0) continue;
+        uint64_t reversed = 0;
+        int depth = 0;
+        for (int node = tree.Leaf[s]; tree.Nodes[node].Parent >= 0;
+             node = tree.Nodes[node].Parent) {
+            const HuffNode& parent = tree.Nodes[tree.Nodes[node].Parent];
+            reversed = reversed << 1 | (parent.Child1 == node ? 1u : 0u);
+            ++depth;
+        }
+        if (depth > 56) throw std::length_error("HuffEncode: code too long");
+        code[s] = reversed;  // the last step taken upwards is the root step: already in bit 0
+        codeLength[s] = depth;
+    }
+
+    uint64_t bits = 0;
+    int held = 0;
+    auto put = [&](int symbol) {
+        bits |= code[symbol] << held;
+        held += codeLength[symbol];
+        while (held >= 8) {
+            stream.push_back(static_cast<uint8_t>(bits));
+            bits >>= 8;
+            held -= 8;
+        }
+    };
+    for (size_t i = 0; i < length; ++i) put(data[i]);
+    put(kEndSymbol);
+    if (held > 0) stream.push_back(static_cast<uint8_t>(bits));
+    return stream;
+}
