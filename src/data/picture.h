@@ -22,3 +22,6 @@ void LoadJpeg(const char* name, Picture* picture);
 void LoadGifPicture(const char* name, Picture* picture);
 // palette: 768 bytes, red, green, blue per entry.
 void LoadGif(const char* name, IndexedPicture* picture, uint8_t* palette);
+
+// Pictures larger than this many pixels are refused by the loaders as broken.
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;

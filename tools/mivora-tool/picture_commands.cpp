@@ -1,16 +1,98 @@
-// picture and indices: placeholders until the loaders land.
+// picture and indices: a member through the loaders, written out for inspection.
+#include <png.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/fatal.h"
 #include "commands.h"
+#include "data/archive.h"
+#include "data/picture.h"
 
-int ToolPicture(int, char**)
+namespace {
+
+bool EndsWith(const std::string& text, const char* tail)
 {
-    std::printf("\n ERROR not available yet ");
-    return 1;
+    const size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-int ToolIndices(int, char**)
+void PutLe32(std::vector<uint8_t>* out, int32_t value)
 {
-    std::printf("\n ERROR not available yet ");
-    return 1;
+    const auto v = static_cast<uint32_t>(value);
+    for (int b = 0; b < 4; ++b) out->push_back(static_cast<uint8_t>(v >> (8 * b)));
+}
+
+void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* out = std::fopen(path, "wb");
+    if (!out) FatalErrorF("Cannot create file !\n[%s]", path);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) FatalErrorF("Cannot write file !\n[%s]", path);
+}
+
+// 8-bit RGB, each 5-bit channel c widened as c << 3 | c >> 2.
+void WriteRgbPng(const char* path, const Picture& picture)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(picture.Width) * picture.Height * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+        const uint16_t p = picture.Pixels[i];
+        const int channel[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<uint8_t>(channel[c] << 3 | channel[c] >> 2);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.Width);
+    image.height = static_cast<png_uint_32>(picture.Height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr))
+        FatalErrorF("Cannot write file !\n[%s]", path);
+}
+
+}  // namespace
+
+int ToolPicture(int argc, char** argv)
+{
+    if (argc != 3) FatalError("Usage: mivora-tool picture ARCHIVE NAME OUT");
+    OpenArchive(argv[0]);
+    Picture picture{};
+    LoadPicture(argv[1], &picture);
+    if (EndsWith(argv[2], ".png")) {
+        WriteRgbPng(argv[2], picture);
+    } else {
+        std::vector<uint8_t> raw;
+        PutLe32(&raw, picture.Width);
+        PutLe32(&raw, picture.Height);
+        const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+        for (size_t i = 0; i < count; ++i) {
+            raw.push_back(static_cast<uint8_t>(picture.Pixels[i]));
+            raw.push_back(static_cast<uint8_t>(picture.Pixels[i] >> 8));
+        }
+        WriteFile(argv[2], raw);
+    }
+    std::free(picture.Pixels);
+    FreeArchive();
+    return 0;
+}
+
+int ToolIndices(int argc, char** argv)
+{
+    if (argc != 3) FatalError("Usage: mivora-tool indices ARCHIVE NAME OUT");
+    OpenArchive(argv[0]);
+    IndexedPicture picture{};
+    uint8_t palette[768];
+    LoadGif(argv[1], &picture, palette);
+    std::vector<uint8_t> raw;
+    PutLe32(&raw, picture.Width);
+    PutLe32(&raw, picture.Height);
+    raw.insert(raw.end(), palette, palette + 768);
+    raw.insert(raw.end(), picture.Indices,
+               picture.Indices + static_cast<size_t>(picture.Width) * picture.Height);
+    WriteFile(argv[2], raw);
+    std::free(picture.Indices);
+    FreeArchive();
+    return 0;
 }

@@ -1,0 +1,10 @@
+// The GIF decoder behind LoadGif, usable on bytes in memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "data/picture.h"
+
+// Fills `picture` (a new AllocZeroed index block) and the 768-byte `palette`. False for a
+// file the decoder refuses ("GIF Loader Error !"); nothing is left allocated then.
+bool DecodeGif(const uint8_t* data, size_t size, IndexedPicture* picture, uint8_t* palette);

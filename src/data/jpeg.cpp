@@ -1,0 +1,103 @@
+// JPEG members through libjpeg-turbo, into 5-5-5 pixels.
+//
+// One- and three-channel files are decoded to rows of blue, green, red bytes padded to a
+// multiple of 4, then packed. libjpeg's errors longjmp back to ReadJpeg, which owns nothing;
+// everything lives in the caller's JpegJob and is released before any fatal error.
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <cstdlib>
+#include <csetjmp>
+
+#include <jpeglib.h>
+
+#include "app/fatal.h"
+#include "data/archive.h"
+#include "data/picture.h"
+
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr Manager;
+    jmp_buf Jump;
+};
+
+struct JpegJob {
+    std::FILE* File;
+    jpeg_decompress_struct Info;
+    JpegErrors Errors;
+    bool Created;
+    uint8_t* Block;
+    int32_t Width;
+    int32_t Height;
+    int32_t Padding;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<JpegErrors*>(info->err)->Jump, 1);
+}
+void OnJpegMessage(j_common_ptr) {}
+
+bool ReadJpeg(JpegJob* job)
+{
+    jpeg_decompress_struct* info = &job->Info;
+    if (setjmp(job->Errors.Jump)) return false;
+    jpeg_create_decompress(info);
+    job->Created = true;
+    jpeg_stdio_src(info, job->File);
+    jpeg_read_header(info, TRUE);
+    if (info->num_components != 1 && info->num_components != 3) return false;
+    info->out_color_space = JCS_EXT_BGR;
+    const uint64_t width = info->image_width;
+    const uint64_t height = info->image_height;
+    if (width * height > static_cast<uint64_t>(kMaxPicturePixels)) return false;
+    const int32_t padding = static_cast<int32_t>((4 - (3 * width) % 4) % 4);
+    const uint64_t stride = 3 * width + static_cast<uint64_t>(padding);
+    job->Block = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(stride * height)));
+    jpeg_start_decompress(info);
+    if (info->output_components != 3 || info->output_width != width ||
+        info->output_height != height)
+        return false;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = job->Block + stride * info->output_scanline;
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    job->Width = static_cast<int32_t>(width);
+    job->Height = static_cast<int32_t>(height);
+    job->Padding = padding;
+    return true;
+}
+
+}  // namespace
+
+void LoadJpeg(const char* name, Picture* picture)
+{
+    char* tempName = ExtractMember(name);
+    JpegJob job{};
+    job.File = std::fopen(tempName, "rb");
+    bool decoded = false;
+    if (job.File) {
+        job.Info.err = jpeg_std_error(&job.Errors.Manager);
+        job.Errors.Manager.error_exit = OnJpegError;
+        job.Errors.Manager.output_message = OnJpegMessage;
+        decoded = ReadJpeg(&job);
+        if (job.Created) jpeg_destroy_decompress(&job.Info);
+        std::fclose(job.File);
+    }
+    RemoveExtracted(tempName);
+    std::free(tempName);
+    if (!decoded) {
+        std::free(job.Block);
+        FatalErrorF("JPG loader error ! (%s)", name);
+    }
+
+    picture->Width = job.Width;
+    picture->Height = job.Height;
+    picture->Pixels = static_cast<uint16_t*>(AllocZeroed(job.Width * job.Height * 2));
+    const uint8_t* bgr = job.Block;
+    uint16_t* pixel = picture->Pixels;
+    for (int32_t y = 0; y < job.Height; ++y, bgr += job.Padding)
+        for (int32_t x = 0; x < job.Width; ++x, bgr += 3) *pixel++ = PackRgb555(bgr[2], bgr[1], bgr[0]);
+    std::free(job.Block);
+}

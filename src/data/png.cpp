@@ -1,0 +1,121 @@
+// PNG members through libpng, into 5-5-5 pixels.
+//
+// Grey (expanded to 8 bits when smaller), grey with alpha, RGB, RGBA and palette files are
+// read; alpha is dropped, 16-bit samples are cut to 8 bits. libpng reports errors by
+// longjmp, so the reading runs in a function that owns nothing: everything it opens lives
+// in the caller's PngJob and is released there before any fatal error.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/fatal.h"
+#include "data/archive.h"
+#include "data/picture.h"
+
+namespace {
+
+struct PngJob {
+    std::FILE* File;
+    png_structp Png;
+    png_infop Info;
+    png_infop EndInfo;
+    uint8_t* Image;
+    png_bytep* Rows;
+    int32_t Width;
+    int32_t Height;
+};
+
+enum PngResult { kPngOk, kPngBroken, kPngUnsupported };
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+PngResult ReadPng(PngJob* job)
+{
+    png_structp png = job->Png;
+    png_infop info = job->Info;
+    if (setjmp(png_jmpbuf(png))) return kPngBroken;
+    png_init_io(png, job->File);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (static_cast<uint64_t>(width) * height > static_cast<uint64_t>(kMaxPicturePixels))
+        return kPngBroken;
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    // Also drops the alpha a transparency chunk would add to palette and grey files.
+    png_set_strip_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != static_cast<size_t>(width) * 3) return kPngBroken;
+
+    job->Image = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(rowBytes * height)));
+    job->Rows = static_cast<png_bytep*>(
+        AllocZeroed(static_cast<int32_t>(sizeof(png_bytep) * height)));
+    for (png_uint_32 y = 0; y < height; ++y) job->Rows[y] = job->Image + rowBytes * y;
+    png_read_image(png, job->Rows);
+    std::free(job->Rows);
+    job->Rows = nullptr;
+    if ((colorType & ~PNG_COLOR_MASK_ALPHA) != PNG_COLOR_TYPE_GRAY &&
+        (colorType & ~PNG_COLOR_MASK_ALPHA) != PNG_COLOR_TYPE_RGB &&
+        colorType != PNG_COLOR_TYPE_PALETTE)
+        return kPngUnsupported;
+    png_read_end(png, job->EndInfo);
+    job->Width = static_cast<int32_t>(width);
+    job->Height = static_cast<int32_t>(height);
+    return kPngOk;
+}
+
+}  // namespace
+
+void LoadPng(const char* name, Picture* picture)
+{
+    char* tempName = ExtractMember(name);
+    std::FILE* file = std::fopen(tempName, "rb");
+    if (!file) {
+        RemoveExtracted(tempName);
+        std::free(tempName);
+        FatalErrorF("Load PNG Error - file: %s ", name);
+    }
+    uint8_t signature[8];
+    if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        std::fclose(file);
+        RemoveExtracted(tempName);
+        std::free(tempName);
+        FatalError("PNG - format error !");
+    }
+
+    PngJob job{};
+    job.File = file;
+    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (job.Png) job.EndInfo = png_create_info_struct(job.Png);
+    PngResult result = kPngBroken;
+    if (job.Png && job.Info && job.EndInfo) result = ReadPng(&job);
+    png_destroy_read_struct(&job.Png, &job.Info, &job.EndInfo);
+    std::free(job.Rows);
+    std::fclose(file);
+    RemoveExtracted(tempName);
+    std::free(tempName);
+    if (result != kPngOk) {
+        std::free(job.Image);
+        FatalError(result == kPngUnsupported ? "Unsupported PNG (alpha)." : "PNG - format error !");
+    }
+
+    const int32_t count = job.Width * job.Height;
+    picture->Width = job.Width;
+    picture->Height = job.Height;
+    picture->Pixels = static_cast<uint16_t*>(AllocZeroed(count * 2));
+    const uint8_t* rgb = job.Image;
+    for (int32_t i = 0; i < count; ++i, rgb += 3)
+        picture->Pixels[i] = PackRgb555(rgb[0], rgb[1], rgb[2]);
+    std::free(job.Image);
+}
