@@ -25,6 +25,14 @@ int ShowCursor(bool show);
 // a shell.
 void ShellOpen(const char* target);
 
+// ---- Cursor images ------------------------------------------------------------------------
+using CursorHandle = void*;
+// Returns the previous cursor; null takes the image away until the window sets one.
+CursorHandle SetCursor(CursorHandle cursor);
+// The standard arrow, or null when there is none.
+CursorHandle LoadArrowCursor();
+void DestroyCursor(CursorHandle cursor);
+
 // ---- Main window and messages (main thread) ---------------------------------------------
 // Windows message numbers and virtual-key codes the window procedure understands.
 enum : uint32_t {
@@ -38,8 +46,9 @@ enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, 
 
 using WindowProc = intptr_t (*)(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// Creates the hidden main window; WM_CREATE reaches `proc` before it returns.
-bool CreateMainWindow(bool windowed, WindowProc proc, std::string& error);
+// Creates the hidden main window; WM_CREATE reaches `proc` before it returns. `cursor` is
+// shown over it.
+bool CreateMainWindow(bool windowed, WindowProc proc, CursorHandle cursor, std::string& error);
 void ShowMainWindow();
 bool MainWindowExists();
 // Timer `id` posts WM_TIMER (wParam = id) to the window procedure every `ms`.
@@ -63,6 +72,13 @@ void* BeginFrame(int& pitch);
 // Worker: hands the frame to the screen; with waitVsync, returns once it is on screen.
 void EndFrame(bool waitVsync);
 void CloseDisplay();
+
+// ---- Modal dialogs ---------------------------------------------------------------------
+// The dialog record and the dialog manager's keyboard and mouse rules are in
+// platform/dialog.h, shared by both platforms; the platform only shows the dialog and feeds
+// it input. Returns once the dialog procedure has called EndDialog.
+struct Dialog;
+void RunModalDialog(Dialog& dialog);
 
 // ---- Audio device (sound back ends) ------------------------------------------------------
 // Called on the audio thread: fill `frames` stereo 16-bit frames. Must not block.

@@ -17,4 +17,17 @@ void AdvanceAudio(uint32_t fromMs, uint32_t toMs);
 // Finishes the WAV file at the end of the run.
 void FinishAudio();
 
+// Reads and checks the replay script; on a bad one returns false with `error` set to
+// "script line N: <why>" (or why the file cannot be read). Without a script the headless
+// platform runs unattended: waits only move the clock.
+bool LoadScript(const std::string& path, std::string& error);
+// Parses script text (tests).
+bool ParseScript(const std::string& text, std::string& error);
+
+// The last presented frame as an 8-bit RGB PNG (each 5-bit channel c as c << 3 | c >> 2).
+bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height);
+// A copy of the last presented frame (640 x 480, 5-5-5); black before the first.
+const uint16_t* LastFrame();
+uint64_t FramesPresented();
+
 }  // namespace plat::headless

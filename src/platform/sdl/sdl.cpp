@@ -25,7 +25,11 @@ void MessageBox(const char* caption, const char* text)
 int ShowCursor(bool show) { return show ? ++g_cursorCount : --g_cursorCount; }
 void ShellOpen(const char* target) { std::fprintf(stderr, "replay: OPEN %s\n", target); }
 
-bool CreateMainWindow(bool, WindowProc, std::string&) { return true; }
+CursorHandle SetCursor(CursorHandle) { return nullptr; }
+CursorHandle LoadArrowCursor() { return nullptr; }
+void DestroyCursor(CursorHandle) {}
+void RunModalDialog(Dialog&) {}
+bool CreateMainWindow(bool, WindowProc, CursorHandle, std::string&) { return true; }
 void ShowMainWindow() {}
 bool MainWindowExists() { return false; }
 void StartTimer(uint32_t, uint32_t) {}

@@ -1,0 +1,21 @@
+// The process: start-up, the worker thread, shutdown.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+extern int32_t WindowedMode;
+extern std::atomic<int32_t> WorkerFinished;
+extern plat::CursorHandle SavedCursor;
+extern plat::CursorHandle ArrowCursor;
+
+// 1 when the command line begins with the four bytes "-win".
+int32_t IsWindowedCommandLine(const char* commandLine);
+// The whole program on the current platform; returns the exit status of a normal end.
+int MivoraMain(const char* commandLine);
+void WorkerThread();
+void RestoreCursor();
+// The music back end and module the settings choose.
+int32_t PlayerKind();
+const char* StartingModule();

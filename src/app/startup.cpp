@@ -1,0 +1,97 @@
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/display.h"
+#include "app/fatal.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "data/archive.h"
+#include "flow/magazine.h"
+#include "setup/dialogs.h"
+#include "setup/settings.h"
+#include "sound/player.h"
+
+int32_t WindowedMode;
+std::atomic<int32_t> WorkerFinished{0};
+plat::CursorHandle SavedCursor;
+plat::CursorHandle ArrowCursor;
+
+int32_t IsWindowedCommandLine(const char* commandLine)
+{
+    return commandLine && std::strncmp(commandLine, "-win", 4) == 0 ? 1 : 0;
+}
+
+int32_t PlayerKind()
+{
+    if (Settings.UseMsxPlayer == 0) return 1;
+    if (Settings.MusicPlayer == 216) return 3;
+    if (Settings.MusicPlayer == 217) return 2;
+    return 0;
+}
+
+const char* StartingModule()
+{
+    if (Settings.StartingTune == 203) return "Msx0.xm";
+    if (Settings.StartingTune == 204) return "Msx1.xm";
+    return "Msx2.xm";
+}
+
+void RestoreCursor()
+{
+    plat::SetCursor(SavedCursor);
+    if (ArrowCursor != SavedCursor) plat::DestroyCursor(ArrowCursor);
+}
+
+void WorkerThread()
+{
+    RunMagazine();
+    WorkerFinished = 1;
+    plat::SendClose();
+}
+
+namespace {
+void FreeArchiveAtExit() { FreeArchive(); }
+void RestoreCursorAtExit() { RestoreCursor(); }
+}  // namespace
+
+int MivoraMain(const char* commandLine)
+{
+    if (IsWindowedCommandLine(commandLine)) WindowedMode = 1;
+
+    OpenArchive();
+    std::atexit(FreeArchiveAtExit);
+
+    SavedCursor = plat::SetCursor(nullptr);
+    ArrowCursor = plat::LoadArrowCursor();
+    if (!ArrowCursor) ArrowCursor = SavedCursor;
+    std::atexit(RestoreCursorAtExit);
+
+    std::string error;
+    if (!plat::CreateMainWindow(WindowedMode == 1, MainWindowProc, ArrowCursor, error))
+        FatalError(("CreateWindow FAILED !\n" + error).c_str());
+
+    LoadSettings();
+    CursorHideEnabled = 0;
+    RunLaunchDialogs();
+    // Only this run: mivora.cfg keeps the reader's choice.
+    if (WindowedMode == 1) Settings.UseBltFast = 0;
+
+    plat::ShowMainWindow();
+    InitDisplay();
+    InitPlayer(&PlayerOps, StartingModule(), Settings.SoundQuality, PlayerKind());
+
+    std::thread worker(WorkerThread);
+    if (Settings.CursorHide == 1) CursorHideEnabled = 1;
+    plat::RunMessageLoop();
+
+    // The quit message comes only after the worker set WorkerFinished, so this is quick.
+    worker.join();
+    DeInitPlayer(&PlayerOps);
+    ReleaseDisplay();
+    plat::StopTimer(CursorTimerId);
+    while (plat::ShowCursor(true) < 0) {
+    }
+    return 0;
+}
