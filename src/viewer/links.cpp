@@ -9,9 +9,6 @@
 #include "sound/player.h"
 #include "viewer/viewer.h"
 
-int32_t OpenRequested = 0;
-char RequestedPath[256];
-
 namespace {
 
 // Keywords match their length of the command, ASCII letters in either case.

@@ -3,11 +3,6 @@
 #include "setup/settings.h"
 #include "viewer/viewer.h"
 
-ArticleLine* SavedPageLine = nullptr;
-int32_t SavedPageIndex = -1;
-// Set when the document of the saved page was released before its slide could run.
-int32_t SavedPageReleased = 0;
-
 namespace {
 
 int32_t ViewHeight(const Article* a) { return a->ViewBottom - a->ViewTop; }

@@ -10,10 +10,6 @@
 #include "setup/settings.h"
 #include "viewer/viewer.h"
 
-int32_t ScrollEffectPending = 0;
-int32_t ScrollEffectDirection = 0;
-int32_t CrossFadePending = 0;
-
 namespace {
 
 constexpr size_t RowBytes = sizeof(uint16_t) * FrameWidth;
@@ -26,8 +22,6 @@ void CopyPanelRows(uint16_t* frame, int32_t first, int32_t end)
 }
 
 }  // namespace
-
-uint16_t* FrameBuffer() { return font_bitmap->Pixels; }
 
 void ArticleViewStep(Article* article)
 {
