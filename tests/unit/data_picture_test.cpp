@@ -1,0 +1,323 @@
+// Pictures: the 5-5-5 rule, the choice of loader, PNG colour types and JPEG row padding.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <csetjmp>
+
+#include <jpeglib.h>
+
+#include <string>
+#include <vector>
+
+#include "data/picture.h"
+#include "data_support.h"
+#include "test_support.h"
+
+namespace {
+
+class DataPicture : public DataDirTest {};
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// A 5 x 3 test image with black, near-black, white and mixed colours.
+const std::vector<Rgb> kImage = {
+    {0, 0, 0},     {7, 7, 7},     {8, 8, 8},    {255, 255, 255}, {255, 0, 0},
+    {0, 255, 0},   {0, 0, 255},   {12, 200, 77}, {128, 64, 32},  {3, 250, 9},
+    {250, 3, 100}, {16, 16, 16},  {0, 0, 8},    {99, 99, 99},   {200, 150, 100},
+};
+constexpr int kWidth = 5, kHeight = 3;
+
+std::vector<uint16_t> Expected555(const std::vector<Rgb>& image)
+{
+    std::vector<uint16_t> pixels;
+    for (const Rgb& c : image) pixels.push_back(PackRgb555(c.r, c.g, c.b));
+    return pixels;
+}
+
+void AppendToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// One PNG of the given type; `rows` are already in that type's sample layout.
+Bytes MakePng(int width, int height, int depth, int colorType, const std::vector<Bytes>& rows,
+              const std::vector<png_color>& palette = {}, const Bytes& transparency = {})
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, AppendToVector, nullptr);
+    png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!transparency.empty())
+        png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
+    png_write_info(png, info);
+    for (const Bytes& row : rows) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<Bytes> RowsOf(const std::vector<Rgb>& image, int width, int channels, int depth)
+{
+    std::vector<Bytes> rows;
+    for (size_t y = 0; y < image.size() / static_cast<size_t>(width); ++y) {
+        Bytes row;
+        for (int x = 0; x < width; ++x) {
+            const Rgb& c = image[y * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const uint8_t samples[4] = {c.r, c.g, c.b, static_cast<uint8_t>(x * 50 + 5)};
+            for (int k = 0; k < channels; ++k) {
+                row.push_back(samples[k]);
+                if (depth == 16) row.push_back(static_cast<uint8_t>(0x5A));  // low byte, dropped
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<uint16_t> PixelsOf(const Picture& picture)
+{
+    return std::vector<uint16_t>(picture.Pixels,
+                                 picture.Pixels + static_cast<size_t>(picture.Width) * picture.Height);
+}
+
+std::vector<uint16_t> LoadPixels(const char* name, int* width = nullptr, int* height = nullptr)
+{
+    Picture picture{};
+    LoadPicture(name, &picture);
+    if (width) *width = picture.Width;
+    if (height) *height = picture.Height;
+    std::vector<uint16_t> pixels = PixelsOf(picture);
+    std::free(picture.Pixels);
+    return pixels;
+}
+
+TEST(DataPack555, ColourRule)
+{
+    struct Case {
+        Rgb in;
+        uint16_t out;
+    } cases[] = {
+        {{0, 0, 0}, 0},          {{7, 7, 7}, 1},          {{8, 8, 8}, 0x0421},
+        {{255, 255, 255}, 0x7FFF}, {{255, 0, 0}, 0x7C00}, {{0, 255, 0}, 0x03E0},
+        {{0, 0, 255}, 0x001F},   {{0, 7, 0}, 1},          {{1, 0, 0}, 1},
+        {{0, 8, 0}, 0x0020},     {{9, 17, 250}, 0x045F},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PackRgb555(c.in.r, c.in.g, c.in.b), c.out) << int(c.in.r) << "," << int(c.in.g) << "," << int(c.in.b);
+}
+
+TEST_F(DataPicture, PngColourTypesGiveTheSamePicture)
+{
+    const std::vector<uint16_t> expected = Expected555(kImage);
+    std::vector<png_color> palette;
+    std::vector<Bytes> indexRows(kHeight);
+    for (size_t i = 0; i < kImage.size(); ++i) {
+        palette.push_back({kImage[i].r, kImage[i].g, kImage[i].b});
+        indexRows[i / kWidth].push_back(static_cast<uint8_t>(i));
+    }
+    Bytes alphas(kImage.size(), 0);  // fully transparent entries still show their colour
+
+    struct Case {
+        const char* name;
+        Bytes png;
+    } cases[] = {
+        {"rgb.png", MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, RowsOf(kImage, kWidth, 3, 8))},
+        {"rgba.PNG", MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, RowsOf(kImage, kWidth, 4, 8))},
+        {"rgb16.PnG", MakePng(kWidth, kHeight, 16, PNG_COLOR_TYPE_RGB, RowsOf(kImage, kWidth, 3, 16))},
+        {"rgba16.png", MakePng(kWidth, kHeight, 16, PNG_COLOR_TYPE_RGBA, RowsOf(kImage, kWidth, 4, 16))},
+        {"palette.png", MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, indexRows, palette)},
+        {"palette-trns.png",
+         MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, indexRows, palette, alphas)},
+    };
+    std::vector<std::pair<std::string, Bytes>> members;
+    for (const Case& c : cases) members.push_back({c.name, c.png});
+    MakeArchive(members);
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(LoadPixels(c.name, &w, &h), expected) << c.name;
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+    }
+    EXPECT_EQ(CountTemporaries(), 0);
+}
+
+TEST_F(DataPicture, GreyPngsBecomeGreyPixels)
+{
+    struct Case {
+        const char* name;
+        int depth;
+        int colorType;
+        Bytes row;  // samples as stored
+        std::vector<uint8_t> values;  // the 8-bit grey values they stand for
+    } cases[] = {
+        {"g8.png", 8, PNG_COLOR_TYPE_GRAY, {0, 7, 8, 200}, {0, 7, 8, 200}},
+        {"ga8.png", 8, PNG_COLOR_TYPE_GRAY_ALPHA, {0, 9, 7, 9, 8, 9, 200, 9}, {0, 7, 8, 200}},
+        {"g16.png", 16, PNG_COLOR_TYPE_GRAY, {0, 0, 7, 255, 8, 1, 200, 200}, {0, 7, 8, 200}},
+        {"g1.png", 1, PNG_COLOR_TYPE_GRAY, {0x50}, {0, 255, 0, 255}},
+        {"g2.png", 2, PNG_COLOR_TYPE_GRAY, {0x1B}, {0, 85, 170, 255}},
+        {"g4.png", 4, PNG_COLOR_TYPE_GRAY, {0x0F, 0x8F}, {0, 255, 136, 255}},
+    };
+    std::vector<std::pair<std::string, Bytes>> members;
+    for (const Case& c : cases) members.push_back({c.name, MakePng(4, 1, c.depth, c.colorType, {c.row})});
+    MakeArchive(members);
+    for (const Case& c : cases) {
+        std::vector<uint16_t> expected;
+        for (uint8_t v : c.values) expected.push_back(PackRgb555(v, v, v));
+        EXPECT_EQ(LoadPixels(c.name), expected) << c.name;
+    }
+}
+
+TEST_F(DataPicture, BrokenPngs)
+{
+    const Bytes good = MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, RowsOf(kImage, kWidth, 3, 8));
+    Bytes badCrc = good;
+    badCrc[20] ^= 0x40;  // inside the header chunk
+    MakeArchive({{"notpng.png", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+                 {"short.png", Bytes(good.begin(), good.begin() + 5)},
+                 {"cut.png", Bytes(good.begin(), good.begin() + static_cast<long>(good.size()) - 30)},
+                 {"crc.png", badCrc}});
+    Picture picture{};
+    EXPECT_FATAL(LoadPng("notpng.png", &picture), "PNG - format error !");
+    EXPECT_FATAL(LoadPng("short.png", &picture), "PNG - format error !");
+    EXPECT_FATAL(LoadPng("cut.png", &picture), "PNG - format error !");
+    EXPECT_FATAL(LoadPng("crc.png", &picture), "PNG - format error !");
+    EXPECT_FATAL(LoadPng("none.png", &picture), "File not in resource !\n[none.png]");
+    EXPECT_EQ(CountTemporaries(), 0);
+}
+
+// ---- JPEG --------------------------------------------------------------------------------
+
+Bytes MakeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(samples.data()) +
+                       static_cast<size_t>(info.next_scanline) * width * components;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// What libjpeg itself makes of the file, as RGB, packed.
+std::vector<uint16_t> ReferenceDecode(const Bytes& jpeg)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    Bytes row(info.output_width * 3);
+    std::vector<uint16_t> pixels;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW p = row.data();
+        jpeg_read_scanlines(&info, &p, 1);
+        for (size_t x = 0; x < info.output_width; ++x)
+            pixels.push_back(PackRgb555(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+TEST_F(DataPicture, JpegRowsWithAndWithoutPadding)
+{
+    // Widths 3 (9 bytes padded to 12), 4 (no padding), 5 and 6; rows differ so that a wrong
+    // row length shifts visible colours.
+    std::vector<std::pair<std::string, Bytes>> members;
+    std::vector<Bytes> files;
+    const int widths[] = {3, 4, 5, 6};
+    for (int width : widths) {
+        Bytes samples;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < width; ++x) {
+                samples.push_back(static_cast<uint8_t>(y * 28));
+                samples.push_back(static_cast<uint8_t>(255 - y * 28));
+                samples.push_back(static_cast<uint8_t>(x * 60));
+            }
+        files.push_back(MakeJpeg(width, 9, 3, JCS_RGB, samples));
+        members.push_back({"w" + std::to_string(width) + ".jpg", files.back()});
+    }
+    Bytes grey;
+    for (int i = 0; i < 7 * 5; ++i) grey.push_back(static_cast<uint8_t>(i * 7));
+    files.push_back(MakeJpeg(7, 5, 1, JCS_GRAYSCALE, grey));
+    members.push_back({"grey.JPG", files.back()});
+    MakeArchive(members);
+
+    for (size_t i = 0; i < members.size(); ++i) {
+        int w = 0, h = 0;
+        const std::vector<uint16_t> pixels = LoadPixels(members[i].first.c_str(), &w, &h);
+        EXPECT_EQ(pixels, ReferenceDecode(files[i])) << members[i].first;
+        EXPECT_EQ(static_cast<size_t>(w) * h, pixels.size());
+    }
+    // Grey pixels have three equal channels.
+    for (uint16_t p : LoadPixels("grey.JPG"))
+        EXPECT_TRUE(p == 0 || p == 1 || ((p >> 10) == (p & 31) && ((p >> 5) & 31) == (p & 31))) << p;
+}
+
+TEST_F(DataPicture, BrokenJpegs)
+{
+    Bytes cmyk(4 * 8 * 8, 100);
+    Bytes rgb(3 * 8 * 8, 60);
+    const Bytes good = MakeJpeg(8, 8, 3, JCS_RGB, rgb);
+    MakeArchive({{"cmyk.jpg", MakeJpeg(8, 8, 4, JCS_CMYK, cmyk)},
+                 {"text.jpg", Bytes{'h', 'e', 'l', 'l', 'o'}},
+                 {"empty.jpg", {}},
+                 {"header.jpg", Bytes(good.begin(), good.begin() + 30)}});
+    Picture picture{};
+    for (const char* name : {"cmyk.jpg", "text.jpg", "empty.jpg", "header.jpg"})
+        EXPECT_FATAL(LoadJpeg(name, &picture), std::string("JPG loader error ! (") + name + ")");
+    EXPECT_EQ(CountTemporaries(), 0);
+}
+
+// ---- Choosing the loader ------------------------------------------------------------------
+
+TEST_F(DataPicture, LoaderChosenByTheTextAfterTheFirstDot)
+{
+    const Bytes png = MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, RowsOf(kImage, kWidth, 3, 8));
+    MakeArchive({{"pic", png}, {"pic.jpeg", png}, {"pic.png.bak", png}, {"ARTS.new/pic.png", png},
+                 {"pic.png", png}, {"pic.jpg", png}, {"pic.gif", png}});
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"pic", "File w/o extension !"},
+        {"pic.jpeg", "Unsupported Picture format !(GIF || PNG || JPG)"},
+        {"pic.png.bak", "Unsupported Picture format !(GIF || PNG || JPG)"},
+        {"ARTS.new/pic.png", "Unsupported Picture format !(GIF || PNG || JPG)"},
+        {"pic.jpg", "JPG loader error ! (pic.jpg)"},  // a PNG given to the JPEG loader
+        {"pic.gif", "GIF Loader Error !"},
+    };
+    Picture picture{};
+    for (const Case& c : cases) EXPECT_FATAL(LoadPicture(c.name, &picture), c.message);
+    EXPECT_EQ(LoadPixels("pic.png"), Expected555(kImage));
+}
+
+}  // namespace

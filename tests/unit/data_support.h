@@ -1,0 +1,82 @@
+// Fixtures for the archive and picture tests: a scratch directory per test, archives written
+// with the writer, and small PNG, JPEG and GIF files made on the spot.
+#pragma once
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/archive.h"
+#include "data/archive_writer.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// Runs each test in a fresh directory of its own (temporary files go to the current one).
+class DataDirTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldDir_ = cwd;
+        char pattern[] = "/tmp/mivora-data-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        FreeArchive();
+        EXPECT_EQ(chdir(oldDir_.c_str()), 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    static void WriteFile(const std::string& path, const Bytes& bytes)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        if (!bytes.empty()) {
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        }
+        std::fclose(f);
+    }
+    static Bytes ReadFile(const std::string& path)
+    {
+        Bytes bytes;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return bytes;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+        return bytes;
+    }
+    // Writes mivora.rs from (name, bytes) pairs and opens it.
+    static void MakeArchive(const std::vector<std::pair<std::string, Bytes>>& members,
+                            bool compress = true)
+    {
+        Bytes archive;
+        for (const auto& [name, bytes] : members)
+            ASSERT_TRUE(AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), compress));
+        WriteFile("mivora.rs", archive);
+        OpenArchive();
+    }
+    // Temporary files left in the directory.
+    static int CountTemporaries()
+    {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string().rfind("_#q_", 0) == 0) ++n;
+        return n;
+    }
+
+    std::string oldDir_;
+    std::string dir_;
+};
