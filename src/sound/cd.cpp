@@ -1,4 +1,56 @@
+// Audio CD control by command code. The drive layer refuses what it cannot do (no drive, no
+// disc, a track outside the disc) without a word, so nothing here checks.
 #include "sound/cd.h"
 
-// Placeholder until the drive lands.
-void CdControl(int32_t) {}
+#include "platform/platform.h"
+
+namespace {
+int CurrentTrack()
+{
+    plat::CdStatus status{};
+    plat::CdQuery(status);
+    return status.currentTrack;
+}
+
+bool Paused()
+{
+    plat::CdStatus status{};
+    plat::CdQuery(status);
+    return status.paused;
+}
+}  // namespace
+
+void CdControl(int32_t code)
+{
+    switch (code) {
+    case 1:
+        plat::CdStop();
+        break;
+    case 2:
+        plat::CdEject();
+        break;
+    case 3:
+        // Resume a paused disc, replay the current track, or start at the first one.
+        if (Paused()) {
+            plat::CdResume();
+        } else {
+            int track = CurrentTrack();
+            plat::CdPlayTrack(track != 0 ? track : 1);
+        }
+        break;
+    case 4:
+        plat::CdPlayTrack(CurrentTrack() + 1);
+        break;
+    case 5:
+        if (Paused())
+            plat::CdResume();
+        else
+            plat::CdPause();
+        break;
+    case 6:
+        plat::CdPlayTrack(CurrentTrack() - 1);
+        break;
+    default:
+        break;
+    }
+}
