@@ -69,6 +69,27 @@ struct LzwTables {
     int32_t Length[kMaxCodes + 1];
 };
 
+// Copies an earlier string of the output to its end. The string lies wholly before `pos`,
+// so whole 8-byte words may be copied where there is room: bytes read past the string's end
+// are never part of it, and bytes written past it are overwritten by the strings that
+// follow; `dirty` marks how far such bytes reach, for clearing when decoding ends early.
+size_t CopyString(uint8_t* out, size_t pos, size_t from, size_t length, size_t limit, size_t* dirty)
+{
+    if (length > limit - pos) length = limit - pos;
+    const size_t words = (length + 7) / 8;
+    if (words * 8 <= limit - pos) {
+        for (size_t w = 0; w < words; ++w) {
+            uint64_t chunk;
+            std::memcpy(&chunk, out + from + 8 * w, 8);
+            std::memcpy(out + pos + 8 * w, &chunk, 8);
+        }
+        if (pos + words * 8 > *dirty) *dirty = pos + words * 8;
+    } else {
+        for (size_t i = 0; i < length; ++i) out[pos + i] = out[from + i];
+    }
+    return pos + length;
+}
+
 void DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, uint8_t* out, size_t limit)
 {
     auto* t = static_cast<LzwTables*>(AllocZeroed(sizeof(LzwTables)));
@@ -84,6 +105,7 @@ void DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, uint8_t* out, 
     size_t pos = 0;
     int64_t oldPos = -1;  // where the old code's string was written, -1 when it was not
     bool chainOnly = false;
+    size_t dirty = 0;  // bytes up to here may hold copies past the decoded end
 
     while (pos < limit) {
         int c;
@@ -107,22 +129,12 @@ void DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, uint8_t* out, 
         if (!chainOnly && c < clearCode) {
             out[pos++] = static_cast<uint8_t>(c);
         } else if (!chainOnly && c >= firstFree && c < nextSlot && t->Offset[c] >= 0) {
-            const uint8_t* from = out + t->Offset[c];
-            size_t n = static_cast<size_t>(t->Length[c]);
-            if (n > limit - pos) n = limit - pos;
-            if (n > 16) {
-                std::memcpy(out + pos, from, n);
-            } else {
-                for (size_t i = 0; i < n; ++i) out[pos + i] = from[i];
-            }
-            pos += n;
+            pos = CopyString(out, pos, static_cast<size_t>(t->Offset[c]),
+                             static_cast<size_t>(t->Length[c]), limit, &dirty);
         } else if (!chainOnly && c == nextSlot && oldPos >= 0) {
             // The code being defined: the old string and its own first index.
-            const uint8_t* from = out + oldPos;
-            size_t n = start - static_cast<size_t>(oldPos);
-            if (n > limit - pos) n = limit - pos;
-            for (size_t i = 0; i < n; ++i) out[pos + i] = from[i];
-            pos += n;
+            pos = CopyString(out, pos, static_cast<size_t>(oldPos), start - static_cast<size_t>(oldPos),
+                             limit, &dirty);
             if (pos < limit) out[pos++] = static_cast<uint8_t>(firstChar);
         } else {
             if (c > nextSlot) chainOnly = true;
@@ -163,6 +175,7 @@ void DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, uint8_t* out, 
         }
     }
 done:
+    if (dirty > pos) std::memset(out + pos, 0, dirty - pos);
     std::free(t);
 }
 
