@@ -1,0 +1,355 @@
+// The worker thread's life: set-up, the main loop with its commands and history, leaving.
+#include "flow/magazine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/display.h"
+#include "app/fatal.h"
+#include "app/input.h"
+#include "article/article.h"
+#include "flow/panel.h"
+#include "platform/platform.h"
+#include "setup/settings.h"
+#include "sound/cd.h"
+#include "sound/player.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr int32_t HistorySize = 32;
+constexpr uint32_t RepeatPause = 250;
+constexpr int32_t ViewTop = 60;
+constexpr int32_t ViewBottom = 396;
+constexpr const char* HelpPath = "ARTS/help.txt";
+
+struct HistorySlot {
+    char Path[256];
+    int32_t TopRow;
+};
+
+HistorySlot History[HistorySize];
+int32_t HistoryDepth = -1;
+uint8_t HalfViewToggle = 0;
+int32_t HalfViewAllowed = 0;
+int32_t HalfViewActive = 0;
+
+// The loop's own state for one run.
+struct LoopState {
+    int32_t BackRequested = 0;
+    int32_t MusicOff = 0;
+    bool Leave = false;
+};
+
+// VkKeyScanA on a US layout: the key's code, with the Shift bit for upper-case letters.
+int32_t KeyScan(char c)
+{
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if (c >= 'A' && c <= 'Z') return 0x100 | c;
+    return c;
+}
+
+bool KeyIs(char c) { return InputState.KeyCode.load() == KeyScan(c); }
+
+bool SameName(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        char x = *a;
+        char y = *b;
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+        if (!x) return true;
+    }
+}
+
+void Pause() { plat::Sleep(RepeatPause); }
+
+Article* OpenDocument(const char* path)
+{
+    auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+    return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
+}
+
+void CloseDocument()
+{
+    if (!ArticlePointer) return;
+    ReleaseArticle(ArticlePointer);
+    std::free(ArticlePointer);
+    ArticlePointer = nullptr;
+    // A page remembered in it is gone too.
+    ForgetSavedPage();
+}
+
+void StopMusic()
+{
+    if (PlayerOps.StopModule) PlayerOps.StopModule();
+}
+
+void PlayTune(const char* name)
+{
+    CdControl(1);
+    if (PlayerOps.PlayModule) PlayerOps.PlayModule(name);
+}
+
+// A page move; two-column documents move by both columns unless the half view is on.
+void MovePage(bool up)
+{
+    Article* a = ArticlePointer;
+    RememberPage(a);
+    up ? PageUp(a) : PageDown(a);
+    if (a->TwoColumns && (a->HalfPage == 0 || HalfViewActive == 0)) up ? PageUp(a) : PageDown(a);
+}
+
+void SetScrollPreset(int32_t use, int32_t soft, int32_t plasma, int32_t withoutBackground)
+{
+    Settings.UseScroll = use;
+    Settings.SoftScroll = soft;
+    Settings.PlasmaLike = plasma;
+    Settings.ScrollWithoutBackground = withoutBackground;
+}
+
+void RunCommand(int32_t c, LoopState& state)
+{
+    Article* a = ArticlePointer;
+    switch (c) {
+    case 27: state.BackRequested = 1; break;
+    case 33:
+    case 37: MovePage(true); Pause(); break;
+    case 34:
+    case 39: MovePage(false); Pause(); break;
+    case 35:
+        RememberPage(a);
+        for (int i = 0; i < 1000; ++i) PageDown(a);
+        break;
+    case 36:
+        RememberPage(a);
+        for (int i = 0; i < 1000; ++i) PageUp(a);
+        break;
+    case 38:
+        if (a->TwoColumns == 1 || a->NoLineScroll != 0) {
+            MovePage(true);
+            Pause();
+        } else {
+            RowUp(a);
+        }
+        break;
+    case 40:
+        if (a->TwoColumns == 1 || a->NoLineScroll != 0) {
+            MovePage(false);
+            Pause();
+        } else {
+            RowDown(a);
+        }
+        break;
+    case 49: PlayTune("Msx0.xm"); break;
+    case 50: PlayTune("Msx1.xm"); break;
+    case 51: PlayTune("Msx2.xm"); break;
+    case 72:
+        if (!SameName(a->FileName, HelpPath)) {
+            std::memset(RequestedPath, 0, sizeof RequestedPath);
+            std::strcpy(RequestedPath, HelpPath);
+            OpenRequested = 1;
+        }
+        break;
+    case 80:
+        SelectPanelVariant(PanelVariant == 1 ? 0 : 1);
+        Pause();
+        break;
+    case 112: SetScrollPreset(0, 0, 0, 0); break;
+    case 113: SetScrollPreset(1, 1, 0, 0); break;
+    case 114: SetScrollPreset(1, 0, 1, 0); break;
+    case 115: SetScrollPreset(1, 1, 0, 1); break;
+    case 116: CdControl(3); StopMusic(); break;
+    case 117: CdControl(4); StopMusic(); break;
+    case 118: CdControl(6); StopMusic(); break;
+    case 119: CdControl(1); break;
+    case 120:
+        StopMusic();
+        state.MusicOff = 1;
+        break;
+    case 121:
+        CdControl(1);
+        if (PlayerOps.ResumeModule) PlayerOps.ResumeModule();
+        state.MusicOff = 0;
+        break;
+    case 122:
+        CdControl(2);
+        Pause();
+        break;
+    default: break;
+    }
+}
+
+bool HalfViewSettings()
+{
+    const SettingsRecord& s = Settings;
+    const int32_t use = s.UseScroll, soft = s.SoftScroll, plasma = s.PlasmaLike,
+                  without = s.ScrollWithoutBackground;
+    return (use == 1 && soft == 1 && plasma == 0 && without == 1) ||
+           (use == 1 && soft == 0 && plasma == 1 && without == 0) ||
+           (use == 0 && soft == 0 && plasma == 0 && without == 0);
+}
+
+int32_t HotSpotUnderClick()
+{
+    const HotSpotMap& map = CurrentHotSpots;
+    if (!map.Values) return 0;
+    const int64_t p = int64_t(InputState.CursorY.load()) * map.Width + InputState.CursorX.load();
+    int32_t v = (p >= 0 && p < int64_t(map.Width) * map.Height) ? map.Values[p] : 0;
+    if (PeekClick() != 1) v = 0;
+    return v;
+}
+
+// One pass after the viewer step. Returns false when the reader leaves.
+bool RunPass(LoopState& state)
+{
+    Article* a = ArticlePointer;
+    if (KeyIs('s') || KeyIs('S')) ExportArticleText(a);
+
+    HalfViewAllowed = a->HalfPage != 0 && HalfViewSettings();
+    if (KeyIs('0')) {
+        HalfViewToggle ^= 1;
+        Pause();
+    }
+    HalfViewActive = HalfViewToggle == 1 && HalfViewAllowed == 1;
+    a->HalfView = HalfViewActive;
+
+    int32_t c = InputState.KeyCode.load();
+    switch (HotSpotUnderClick()) {
+    case 1: c = 38; break;
+    case 2: c = 39; break;
+    case 3: c = 40; break;
+    case 4: c = 37; break;
+    case 5:
+        if (state.MusicOff == 0) {
+            c = 120;
+            state.MusicOff = 1;
+        } else {
+            c = 121;
+            state.MusicOff = 0;
+        }
+        Pause();
+        break;
+    case 6: return false;
+    case 7: c = 72; break;
+    default: break;
+    }
+    RunCommand(c, state);
+
+    if (PeekClick() == 2) state.BackRequested = 1;
+    if (PeekClick() == 1) {
+        const int32_t x = InputState.CursorX.load();
+        if (x < 10)
+            MovePage(true);
+        else if (x > 530)
+            MovePage(false);
+    }
+
+    if (OpenRequested == 1) {
+        OpenRequested = 0;
+        if (++HistoryDepth >= HistorySize) FatalError("Menu Recursion Error !");
+        std::memcpy(History[HistoryDepth].Path, ArticlePointer->FileName,
+                    sizeof History[HistoryDepth].Path);
+        History[HistoryDepth].TopRow = ArticlePointer->TopRow;
+        CloseDocument();
+        ArticlePointer = OpenDocument(RequestedPath);
+        if (Settings.CrossFade == 1) CrossFadePending = 1;
+        if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+        Pause();
+    }
+    if (state.BackRequested == 1) {
+        state.BackRequested = 0;
+        if (HistoryDepth >= 0) {
+            CloseDocument();
+            ArticlePointer = OpenDocument(History[HistoryDepth].Path);
+            if (Settings.CrossFade == 1) CrossFadePending = 1;
+            if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+            ArticlePointer->TopRow = History[HistoryDepth].TopRow;
+            --HistoryDepth;
+            Pause();
+        }
+    }
+    ConsumeClick();
+    return true;
+}
+
+void SetUp()
+{
+    ComposeBuffer = {FrameWidth, FrameHeight,
+                     static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels))};
+    ScratchBuffer = static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels));
+    ShowOpeningCover();
+    LoadPanelPictures();
+    TitleFont = LoadBitmapFont(static_cast<BitmapFont*>(AllocZeroed(sizeof(BitmapFont))),
+                               "DATA/font1.fnt");
+    LoadHotSpotMaps();
+
+    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
+                                   0, 0, "");
+    CompatibleHDC = text::CreateCompatibleDC();
+    if (!CompatibleHDC) FatalError("CompatibleHDC == NULL !");
+    text::SelectFont(CompatibleHDC, DefaultFont);
+    font_bitmap = text::CreateDIBSection(FrameWidth, FrameHeight, nullptr);
+    if (!font_bitmap) FatalError("font_bitmap == NULL");
+    text::SelectBitmap(CompatibleHDC, font_bitmap);
+    text::SetBkColor(CompatibleHDC, 0);
+    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
+    text::SetTextColor(CompatibleHDC, 0xFF0000);
+
+    HistoryDepth = -1;
+    ArticlePointer = OpenDocument("ARTS/menu.lg2");
+    if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+    SelectPanelVariant(1);
+}
+
+void Leave()
+{
+    ShowClosingCover();
+    CloseDocument();
+    if (TitleFont) {
+        FreeBitmapFont(TitleFont);
+        std::free(TitleFont);
+        TitleFont = nullptr;
+    }
+    std::free(ComposeBuffer.Pixels);
+    std::free(Panel0.Pixels);
+    std::free(Panel1.Pixels);
+    std::free(TransitionMap.Indices);
+    ComposeBuffer = {};
+    Panel0 = {};
+    Panel1 = {};
+    CurrentPanel = {};
+    TransitionMap = {};
+    FreePanelImages();
+    std::free(ScratchBuffer);
+    ScratchBuffer = nullptr;
+
+    text::SelectBitmap(CompatibleHDC, nullptr);
+    text::SelectFont(CompatibleHDC, nullptr);
+    text::DeleteBitmap(font_bitmap);
+    text::DeleteFont(DefaultFont);
+    font_bitmap = nullptr;
+    DefaultFont = nullptr;
+    // The closing cover stays on screen meanwhile.
+    plat::Sleep(2000);
+    CdControl(1);
+    text::DeleteDC(CompatibleHDC);
+    CompatibleHDC = nullptr;
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void RunMagazine()
+{
+    SetUp();
+    LoopState state;
+    for (;;) {
+        if (KeyIs('x') || KeyIs('X')) break;
+        ArticleViewStep(ArticlePointer);
+        if (!RunPass(state)) break;
+    }
+    Leave();
+}
