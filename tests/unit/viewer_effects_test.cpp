@@ -9,6 +9,7 @@
 #include "article/article.h"
 #include "flow/magazine.h"
 #include "flow/panel.h"
+#include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 #include "viewer/viewer.h"
@@ -29,6 +30,9 @@ protected:
 
     void SetUp() override
     {
+        // The headless display counts every presented frame.
+        static const bool displayReady = (InitDisplay(), true);
+        (void)displayReady;
         Settings = SettingsRecord{};
         bitmap = {FrameWidth, FrameHeight, frame.data(), false};
         font_bitmap = &bitmap;
@@ -52,6 +56,7 @@ protected:
         CurrentPanel = {};
         TransitionMap = {};
     }
+    static uint64_t Frames() { return plat::headless::FramesPresented(); }
     uint16_t Old(int x) const { return uint16_t(1 + x); }
     uint16_t New(int x) const { return uint16_t(1000 + x); }
 };
@@ -77,8 +82,11 @@ TEST_F(Effects, CrossFadeOfIdenticalFramesChangesNothingAndStillWaitsEightTimes)
 {
     compose = frame;
     const uint32_t t0 = plat::Clock();
+    const uint64_t f0 = Frames();
     CrossFadeEffect();
-    EXPECT_GE(plat::Clock() - t0, 8 * 40u);
+    EXPECT_EQ(Frames() - f0, 8u);
+    // Eight waits of 40 ms, each followed by a present of 1 ms on the virtual clock.
+    EXPECT_EQ(plat::Clock() - t0, 8 * 41u);
     EXPECT_EQ(compose, frame);
 }
 
@@ -119,8 +127,10 @@ TEST_F(Effects, DissolveFollowsTheTransitionMap)
     for (int y = 0; y < FrameHeight; ++y)
         for (int x = 0; x < FrameWidth; ++x) order[y * FrameWidth + x] = uint8_t(x % 20);
     const uint32_t t0 = plat::Clock();
+    const uint64_t f0 = Frames();
     DissolveEffect(ViewTop, ViewBottom);
-    EXPECT_GE(plat::Clock() - t0, 16 * 40u);
+    EXPECT_EQ(Frames() - f0, 16u);
+    EXPECT_EQ(plat::Clock() - t0, 16 * 41u);
     for (int x : {0, 1, 15, 16, 19, 20, 35, 36, 639}) {
         const int i = 200 * FrameWidth + x;
         EXPECT_EQ(compose[i], x % 20 <= 15 ? New(x) : Old(x)) << "column " << x;
@@ -146,6 +156,7 @@ struct SlideCase {
     int direction;
     bool halfView;
     int lastOffset;
+    uint64_t frames;
 };
 
 class Slides : public Effects, public ::testing::WithParamInterface<SlideCase> {};
@@ -154,7 +165,12 @@ TEST_P(Slides, LastFrameShowsBothPagesAtTheLastOffset)
 {
     const SlideCase& c = GetParam();
     Settings.SoftScrollSpeed = c.speed;
+    const uint64_t f0 = Frames();
+    const uint32_t t0 = plat::Clock();
     SlideEffect(ViewTop, ViewBottom, c.direction, c.halfView ? c.speed + 320 : c.speed, false);
+    EXPECT_EQ(Frames() - f0, c.frames);
+    // Paced by the presentation only.
+    EXPECT_EQ(plat::Clock() - t0, c.frames);
     const int o = c.lastOffset;
     const uint16_t* row = compose.data() + 100 * FrameWidth;
     // Frame k shifts the old page by s each time; the new page enters o columns wide.
@@ -172,13 +188,13 @@ TEST_P(Slides, LastFrameShowsBothPagesAtTheLastOffset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Slides,
-                         ::testing::Values(SlideCase{32, 1, false, 608},
-                                           SlideCase{32, 2, false, 608},
-                                           SlideCase{4, 1, false, 636},
-                                           SlideCase{4, 2, false, 636},
-                                           SlideCase{32, 1, true, 608},
-                                           SlideCase{4, 2, true, 636},
-                                           SlideCase{16, 1, false, 624},
-                                           SlideCase{8, 2, false, 632}));
+                         ::testing::Values(SlideCase{32, 1, false, 608, 19},
+                                           SlideCase{32, 2, false, 608, 19},
+                                           SlideCase{4, 1, false, 636, 159},
+                                           SlideCase{4, 2, false, 636, 159},
+                                           SlideCase{32, 1, true, 608, 9},
+                                           SlideCase{4, 2, true, 636, 79},
+                                           SlideCase{16, 1, false, 624, 39},
+                                           SlideCase{8, 2, false, 632, 79}));
 
 }  // namespace
