@@ -1,0 +1,108 @@
+# Shared by the flow_*.sh end-to-end scripts: a scratch directory with an archive made of the
+# sample issue's panel members and the documents each script writes, settings, and helpers
+# that read the shots.
+set -euo pipefail
+
+TOOL="$MIVORA_BUILD_DIR/mivora-tool"
+REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
+ISSUE="$MIVORA_BUILD_DIR/issue/mivora.rs"
+
+WORK=$(mktemp -d /tmp/mivora-flow-XXXXXX)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The panels, maps, highlights, font and covers of the sample issue; documents come from
+# stage/ARTS, written by the script.
+stage_panels() {
+    mkdir -p stage/DATA stage/data stage/ARTS
+    local m
+    for m in $("$TOOL" list "$ISSUE" | cut -f1 | grep -E '^(DATA|data)/'); do
+        "$TOOL" extract "$ISSUE" "$m" "stage/$m"
+    done
+}
+
+pack() {
+    "$TOOL" pack stage mivora.rs >/dev/null
+}
+
+# A document of N rows "row 0" .. "row N-1" in the default 8 x 16 font, after optional tags.
+rows_doc() {
+    local n=$1 tags=${2:-} i
+    {
+        printf '%s' "$tags"
+        for ((i = 0; i < n; i++)); do printf 'row %d\r\n' "$i"; done
+    } >"$3"
+}
+
+le32() {
+    local v=$1
+    printf "\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x" $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255))
+}
+
+# mivora.cfg from name=value pairs over quiet defaults: no vsync, silent player, no cross-fade,
+# no scrolling effects, speed 32.
+write_cfg() {
+    declare -A s=([WaitVsync]=0 [UseMMX]=0 [UseBltFast]=0 [UseMsxPlayer]=0 [CrossFade]=0
+        [SoftScroll]=0 [PlasmaLike]=0 [UseScroll]=0 [CursorHide]=0 [StartingTune]=203
+        [SoundQuality]=208 [SoftScrollSpeed]=32 [MusicPlayer]=217 [FmodOut]=219
+        [ScrollWithoutBackground]=0)
+    local kv
+    for kv in "$@"; do s[${kv%%=*}]=${kv#*=}; done
+    local out="" f
+    for f in WaitVsync UseMMX UseBltFast UseMsxPlayer CrossFade SoftScroll PlasmaLike UseScroll \
+        CursorHide StartingTune SoundQuality SoftScrollSpeed MusicPlayer FmodOut \
+        ScrollWithoutBackground; do
+        out+=$(le32 "${s[$f]}")
+    done
+    printf "$out" >mivora.cfg
+    [ "$(stat -c %s mivora.cfg)" = 60 ] || fail "mivora.cfg is not 60 bytes"
+}
+
+# Runs the replay on script file $1; stdout to out.txt, stderr to err.txt, status in $STATUS.
+replay() {
+    set +e
+    "$REPLAY" "$1" >out.txt 2>err.txt
+    STATUS=$?
+    set -e
+}
+
+expect_status() {
+    [ "$STATUS" = "$1" ] || { cat out.txt err.txt >&2; fail "status $STATUS, expected $1"; }
+}
+
+# The colour of one pixel of a shot as RRGGBB.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr -d '#'
+}
+
+# Number of differing pixels between two shots.
+differing() {
+    compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+same_shot() {
+    cmp -s "$1" "$2" || fail "$1 and $2 differ (${3:-}): $(differing "$1" "$2") pixels"
+}
+
+other_shot() {
+    cmp -s "$1" "$2" && fail "$1 and $2 are the same (${3:-})"
+    return 0
+}
+
+# "X Y" of the first pixel with value $2 in the hot-spot map member $1 (DATA/smap.gif or
+# DATA/smap2.gif), searched from row 395 down, where the buttons are.
+hotspot() {
+    "$TOOL" indices mivora.rs "$1" map.bin
+    od -An -v -tu1 -w640 -j $((8 + 768)) map.bin |
+        awk -v v="$2" '!found && NR > 395 { for (i = 1; i <= NF; i++) if ($i == v) { print i - 1, NR - 1; found = 1; break } }'
+}
+
+# The magazine's first frame is on screen once the covers are done: launcher run button, then
+# this much program time.
+START='dialog 101
+ms 12000'

@@ -1,0 +1,89 @@
+# Opening documents through links, going back with Esc and the right button, help, the
+# history's depth, and leaving with X.
+source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
+
+stage_panels
+printf '<#TITL=Menu#><#SELC=ART:ARTS/long.txt#>open long<#ENDS#>\r\n<#SELC=ART:ARTS/deep.txt#>open deep<#ENDS#>\r\n' >stage/ARTS/menu.lg2
+rows_doc 100 '<#TITL=Long#>' stage/ARTS/long.txt
+printf '<#TITL=Deep#><#SELC=ART:ARTS/deep.txt#>deeper<#ENDS#>\r\n' >stage/ARTS/deep.txt
+printf '<#TITL=Help#>help text\r\n' >stage/ARTS/help.txt
+pack
+write_cfg
+
+# A click acts on the link under the mouse of the frame it arrives in, so every click is
+# preceded by a move. The links' rows on screen: the view starts at row 60, rows are 16 high.
+LONG='20 68'
+DEEP='20 84'
+cat >nav.txt <<SCRIPT
+$START
+move 300 200
+frames 2
+shot menu.png
+tap 27
+frames 2
+click 300 200 right
+frames 2
+shot menu-after-back.png
+move $LONG
+frames 2
+click $LONG
+frames 2
+move 300 200
+frames 2
+shot long-0.png
+tap 34
+frames 2
+shot long-20.png
+tap 72
+frames 2
+shot help.png
+tap 72
+frames 2
+shot help-again.png
+tap 27
+frames 2
+shot long-back.png
+click 300 200 right
+frames 2
+shot menu-back.png
+tap 88
+SCRIPT
+replay nav.txt
+expect_status 0
+same_shot menu.png menu-after-back.png "Esc and a right click on the menu do nothing"
+other_shot menu.png long-0.png "the link opens the document"
+other_shot long-0.png long-20.png "page down moves"
+other_shot long-20.png help.png "H opens help"
+same_shot help.png help-again.png "H on help"
+same_shot long-20.png long-back.png "Esc returns to the same row"
+same_shot menu.png menu-back.png "a right click returns to the menu"
+grep -q MESSAGEBOX err.txt && fail "unexpected message box: $(cat err.txt)"
+
+# The title of each document is drawn in red at (56, 41): the help shot differs there.
+[ "$(pixel menu.png 0 0)" = "$(pixel help.png 0 0)" ] || fail "the panel changed"
+
+# 32 nested documents are fine; the 33rd is refused.
+deep_script() {
+    echo "$START"
+    for ((i = 0; i < $1; i++)); do
+        # the link is found while the page is drawn: the mouse rests on it first
+        echo "move $DEEP"
+        echo "frames 2"
+        echo "click $DEEP"
+        echo "frames 2"
+        # deep.txt has its link on its first row
+        DEEP='20 68'
+    done
+    echo "frames 2"
+    echo "tap 88"
+}
+DEEP='20 84'
+deep_script 32 >deep32.txt
+replay deep32.txt
+expect_status 0
+DEEP='20 84'
+deep_script 33 >deep33.txt
+replay deep33.txt
+expect_status 1
+grep -q 'ERROR Menu Recursion Error ! ' out.txt || fail "no recursion error: $(cat out.txt)"
+echo "navigation: ok"
