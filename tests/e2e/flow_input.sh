@@ -1,0 +1,128 @@
+# Panel buttons of both variants, edge clicks, held keys, Enter on a link, the panel switch
+# and the music keys, each checked against the key it stands for.
+source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
+
+stage_panels
+{
+    printf '<#TITL=Rows#><#SELC=ART:ARTS/help.txt#>to help<#ENDS#> <#SELC=PANEL_V0#>v0<#ENDS#> <#SELC=PANEL_V1#>v1<#ENDS#>\r\n'
+    for ((i = 1; i < 100; i++)); do printf 'row %d\r\n' "$i"; done
+} >stage/ARTS/menu.lg2
+printf '<#TITL=Help#>help text\r\n' >stage/ARTS/help.txt
+pack
+write_cfg
+
+# Links on the first row: "to help" x 0..56, "v0" x 64..80, "v1" x 88..104 (8-pixel cells).
+HELP_LINK='20 68'
+V0_LINK='70 68'
+V1_LINK='94 68'
+
+# run NAME LINES...: the magazine from its first frame, the lines, a shot NAME.png, X.
+run() {
+    local name=$1
+    shift
+    {
+        echo "$START"
+        printf '%s\n' "$@"
+        echo "frames 2"
+        echo "shot $name.png"
+        echo "tap 88"
+    } >"$name.txt"
+    replay "$name.txt"
+    expect_status 0
+    cp out.txt "$name.out"
+}
+
+# Two pages down: row 40, with room to move either way.
+DOWN2=('tap 34' 'frames 2' 'tap 34' 'frames 2')
+
+# Hot spots 1-4 act as Up, Right, Down and Left on both panels.
+keys=([1]=38 [2]=39 [3]=40 [4]=37)
+for variant in 0 1; do
+    if [ $variant = 0 ]; then map=DATA/smap.gif; switch=('tap 80' 'frames 2'); else map=DATA/smap2.gif; switch=(); fi
+    for v in 1 2 3 4; do
+        xy=$(hotspot $map $v)
+        [ -n "$xy" ] || fail "no hot spot $v in $map"
+        run "base-$variant-$v" "${switch[@]}" "${DOWN2[@]}" "move $xy"
+        run "click-$variant-$v" "${switch[@]}" "${DOWN2[@]}" "move $xy" 'frames 2' "click $xy"
+        run "key-$variant-$v" "${switch[@]}" "${DOWN2[@]}" "move $xy" 'frames 2' "tap ${keys[$v]}"
+        other_shot "base-$variant-$v.png" "click-$variant-$v.png" "hot spot $v on panel $variant moves"
+        same_shot "key-$variant-$v.png" "click-$variant-$v.png" "hot spot $v on panel $variant acts as key ${keys[$v]}"
+    done
+
+    # 5: music off, then on again (a CD stop first).
+    xy=$(hotspot $map 5)
+    run "music-$variant" "${switch[@]}" "move $xy" 'frames 2' "click $xy" 'frames 2' "click $xy" 'frames 2' "click $xy"
+    grep -o 'Dummy_[A-Za-z]*' "music-$variant.out" | tr '\n' ' ' >calls.txt
+    grep -q 'Dummy_InitPlayer Dummy_StopModule Dummy_ResumeModule Dummy_StopModule Dummy_DeInitPlayer' calls.txt ||
+        fail "hot spot 5 on panel $variant: $(cat calls.txt)"
+
+    # 6: leaves the magazine.
+    xy=$(hotspot $map 6)
+    echo "$START" >leave.txt
+    printf '%s\n' "${switch[@]}" "move $xy" 'frames 2' "click $xy" >>leave.txt
+    replay leave.txt
+    expect_status 0
+done
+
+# 7 (help) is on the second panel only.
+xy=$(hotspot DATA/smap2.gif 7)
+run help-click "move $xy" 'frames 2' "click $xy"
+run help-key "move $xy" 'frames 2' 'tap 72'
+run help-base "move $xy"
+other_shot help-base.png help-click.png "hot spot 7 opens help"
+same_shot help-key.png help-click.png "hot spot 7 acts as H"
+
+# A button without a highlight (1 on the second panel) leaves the frame as it was; one with
+# a highlight (5) lights up.
+run rest 'move 300 200'
+run no-light "move $(hotspot DATA/smap2.gif 1)"
+run light "move $(hotspot DATA/smap2.gif 5)"
+same_shot rest.png no-light.png "no highlight for value 1 on panel 1"
+other_shot rest.png light.png "highlight of value 5 on panel 1"
+
+# Clicks at the screen's sides page, besides anything under the mouse.
+run edge-left-base "${DOWN2[@]}" 'move 5 200'
+run edge-left "${DOWN2[@]}" 'move 5 200' 'frames 2' 'click 5 200'
+run edge-left-key "${DOWN2[@]}" 'move 5 200' 'frames 2' 'tap 33'
+other_shot edge-left-base.png edge-left.png "a click at x 5 pages"
+same_shot edge-left-key.png edge-left.png "a click at x 5 pages up"
+run edge-right "move 600 200" 'frames 2' 'click 600 200'
+run edge-right-key "move 600 200" 'frames 2' 'tap 34'
+run edge-right-base "move 600 200"
+other_shot edge-right-base.png edge-right.png "a click at x 600 pages"
+same_shot edge-right-key.png edge-right.png "a click at x 600 pages down"
+
+# A held Down key moves a row on every pass; five passes are five taps.
+run held 'move 300 200' 'key 40' 'frames 5' 'keyup'
+run taps 'move 300 200' 'tap 40' 'frames 2' 'tap 40' 'frames 2' 'tap 40' 'frames 2' 'tap 40' 'frames 2' 'tap 40'
+same_shot held.png taps.png "a held Down key repeats on every pass"
+# A held Page Down pauses 250 ms after each page: five frames are five pages only if the
+# pause did not swallow the presents in between.
+run held-page 'move 300 200' 'key 34' 'ms 600' 'keyup'
+run three-pages 'move 300 200' 'tap 34' 'frames 2' 'tap 34' 'frames 2' 'tap 34'
+same_shot held-page.png three-pages.png "a held Page Down turns a page every 250 ms"
+
+# Enter on a link runs it.
+run enter "move $HELP_LINK" 'frames 2' 'tap 13' 'frames 2' 'move 300 200'
+run help-by-key 'tap 72' 'frames 2' 'move 300 200'
+same_shot enter.png help-by-key.png "Enter on the help link"
+
+# P switches the panel and back; the PANEL links select a fixed variant.
+run p0 "move $V0_LINK"
+run p1 "move $V0_LINK" 'frames 2' 'tap 80'
+run p2 "move $V0_LINK" 'frames 2' 'tap 80' 'frames 2' 'tap 80'
+run link-v0 "move $V0_LINK" 'frames 2' "click $V0_LINK"
+run link-v0-twice "move $V0_LINK" 'frames 2' "click $V0_LINK" 'frames 2' "click $V0_LINK"
+other_shot p0.png p1.png "P switches the panel"
+same_shot p0.png p2.png "P twice switches back"
+same_shot p1.png link-v0.png "PANEL_V0 selects the first panel"
+same_shot link-v0.png link-v0-twice.png "PANEL_V0 on the first panel changes nothing"
+run link-v1 "move $V0_LINK" 'frames 2' "click $V0_LINK" 'frames 2' "move $V1_LINK" 'frames 2' "click $V1_LINK" 'frames 2' "move $V0_LINK"
+same_shot p0.png link-v1.png "PANEL_V1 selects the second panel"
+
+# Tune keys stop the CD and start a module; F9 stops the music.
+run tunes 'tap 49' 'frames 2' 'tap 50' 'frames 2' 'tap 51' 'frames 2' 'tap 120'
+grep -o 'Dummy_[A-Za-z]*( *[A-Za-z0-9.]* *)\|Dummy_[A-Za-z]*' tunes.out | tr '\n' ' ' >calls.txt
+grep -q 'Dummy_PlayModule( Msx0.xm ) Dummy_PlayModule( Msx1.xm ) Dummy_PlayModule( Msx2.xm ) Dummy_StopModule()' calls.txt ||
+    fail "tune keys: $(cat calls.txt)"
+echo "input: ok"
