@@ -16,22 +16,6 @@ HELP_LINK='20 68'
 V0_LINK='70 68'
 V1_LINK='94 68'
 
-# run NAME LINES...: the magazine from its first frame, the lines, a shot NAME.png, X.
-run() {
-    local name=$1
-    shift
-    {
-        echo "$START"
-        printf '%s\n' "$@"
-        echo "frames 2"
-        echo "shot $name.png"
-        echo "tap 88"
-    } >"$name.txt"
-    replay "$name.txt"
-    expect_status 0
-    cp out.txt "$name.out"
-}
-
 # Two pages down: row 40, with room to move either way.
 DOWN2=('tap 34' 'frames 2' 'tap 34' 'frames 2')
 

@@ -39,6 +39,33 @@ rows_doc() {
     } >"$3"
 }
 
+# Rows "row FIRST" .. "row LAST-1" after optional tags: a document that starts where another
+# one scrolled to looks exactly like it there.
+rows_from() {
+    local first=$1 last=$2 tags=$3 i
+    {
+        printf '%s' "$tags"
+        for ((i = first; i < last; i++)); do printf 'row %d\r\n' "$i"; done
+    } >"$4"
+}
+
+# run NAME LINES...: the magazine from its first frame, the lines, a shot NAME.png, then X;
+# its stdout is kept in NAME.out.
+run() {
+    local name=$1
+    shift
+    {
+        echo "$START"
+        printf '%s\n' "$@"
+        echo "frames 2"
+        echo "shot $name.png"
+        echo "tap 88"
+    } >"$name.txt"
+    replay "$name.txt"
+    expect_status 0
+    cp out.txt "$name.out"
+}
+
 le32() {
     local v=$1
     printf "\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x" $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255))
