@@ -1,0 +1,27 @@
+// LoadPicture on arbitrary PNG and JPEG members; the first byte chooses which.
+#include <cstdlib>
+#include <vector>
+
+#include "app/fatal.h"
+#include "data/archive.h"
+#include "data/archive_writer.h"
+#include "data/picture.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    const char* name = data[0] & 1 ? "pic.jpg" : "pic.png";
+    std::vector<uint8_t> archive;
+    AppendArchiveMember(&archive, name, data + 1, size - 1, false);
+    WriteBytes(ScratchArchivePath(), archive.data(), archive.size());
+    try {
+        OpenArchive(ScratchArchivePath());
+        Picture picture{};
+        LoadPicture(name, &picture);
+        std::free(picture.Pixels);
+    } catch (const FatalErrorThrown&) {
+    }
+    FreeArchive();
+    return 0;
+}
