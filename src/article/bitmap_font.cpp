@@ -41,6 +41,10 @@ BitmapFont* LoadBitmapFont(BitmapFont* font, const char* path)
     uint8_t* data = LoadMember(path, &size);
     if (size != font->Width * font->Height * 256 / 8) {
         std::free(data);
+        for (auto& rows : font->Glyphs) {
+            std::free(rows);
+            rows = nullptr;
+        }
         FatalError("ERROR IN *.FNT FILE !");
     }
     const uint8_t* byte = data;

@@ -1,0 +1,160 @@
+// Shared set-up of the article tests: a scratch directory holding a small archive, the GDI
+// objects the magazine loop would make, and a blank or striped bitmap font.
+#pragma once
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "article/article.h"
+#include "data/archive.h"
+#include "data/archive_writer.h"
+#include "test_support.h"
+
+namespace article_test {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// A 5-5-5 picture as an RGB PNG (each channel c -> c << 3 | c >> 2).
+inline std::string EncodePng(int width, int height, const std::vector<uint16_t>& pixels)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint16_t p = pixels[size_t(y) * width + x];
+            int c[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+            for (int k = 0; k < 3; ++k) row[size_t(x) * 3 + k] = uint8_t(c[k] << 3 | c[k] >> 2);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+inline std::string SolidPng(int width, int height, uint16_t colour)
+{
+    return EncodePng(width, height, std::vector<uint16_t>(size_t(width) * height, colour));
+}
+
+class ArticleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/mivora-article-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir_ = templ;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0,
+                                       0, 0, 0, "");
+        ASSERT_NE(DefaultFont, nullptr);
+        CompatibleHDC = text::CreateCompatibleDC();
+        text::SelectFont(CompatibleHDC, DefaultFont);
+        font_bitmap = text::CreateDIBSection(640, 480, nullptr);
+        text::SelectBitmap(CompatibleHDC, font_bitmap);
+        text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
+        std::memset(LinkCommand, 0, sizeof LinkCommand);
+        ColumnOffset = 0;
+        std::memset(&bitFont_, 0, sizeof bitFont_);
+        std::memset(&article_, 0, sizeof article_);
+    }
+
+    void TearDown() override
+    {
+        if (laidOut_) ReleaseArticle(&article_);
+        FreeBitmapFont(&bitFont_);
+        FreeArchive();
+        text::DeleteBitmap(font_bitmap);
+        text::DeleteFont(DefaultFont);
+        text::DeleteDC(CompatibleHDC);
+        font_bitmap = nullptr;
+        DefaultFont = nullptr;
+        CompatibleHDC = nullptr;
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Writes the archive and opens it; a bitmap font member is added unless given.
+    void Archive(Members members, bool withFont = true)
+    {
+        if (withFont) members.emplace_back("DATA/font1.fnt", StripedFont());
+        std::vector<uint8_t> image;
+        for (auto& [name, data] : members)
+            AppendArchiveMember(&image, name, reinterpret_cast<const uint8_t*>(data.data()),
+                                data.size(), false);
+        FILE* file = std::fopen("test.rs", "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(image.data(), 1, image.size(), file);
+        std::fclose(file);
+        OpenArchive("test.rs");
+        if (withFont) LoadBitmapFont(&bitFont_, "DATA/font1.fnt");
+    }
+
+    // Every glyph: its top row has the leftmost pixel set, all other rows empty.
+    static std::string StripedFont()
+    {
+        std::string font(4096, '\0');
+        for (int code = 0; code < 256; ++code) font[size_t(code) * 16] = char(0x80);
+        return font;
+    }
+
+    // Lays out `markup` as "ARTS/t.txt" next to `extra` members.
+    Article& Layout(const std::string& markup, Members extra = {})
+    {
+        extra.emplace_back("ARTS/t.txt", markup);
+        Archive(extra);
+        LayoutArticle(&article_, "ARTS/t.txt", 60, 396, &bitFont_);
+        laidOut_ = true;
+        return article_;
+    }
+
+    uint16_t Pixel(int x, int y) const { return font_bitmap->Pixels[y * 640 + x]; }
+    void Clear(uint16_t value = 0)
+    {
+        for (int i = 0; i < 640 * 480; ++i) font_bitmap->Pixels[i] = value;
+    }
+    // Any pixel of the box [x0, x1) x [y0, y1) equal to `value`.
+    bool AnyPixel(int x0, int y0, int x1, int y1, uint16_t value) const
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Pixel(x, y) == value) return true;
+        return false;
+    }
+
+    bool AnyInk(int x0, int y0, int x1, int y1) const
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Pixel(x, y) != 0) return true;
+        return false;
+    }
+
+    std::filesystem::path dir_;
+    std::filesystem::path old_;
+    Article article_;
+    bool laidOut_ = false;
+    BitmapFont bitFont_;
+};
+
+}  // namespace article_test

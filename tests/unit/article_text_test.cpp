@@ -1,0 +1,122 @@
+// The GDI-like text engine: sizes, widths, justification spacing, underline, blending.
+#include <vector>
+
+#include "article_fixture.h"
+
+namespace article_test {
+namespace {
+
+class TextEngine : public ArticleTest {
+protected:
+    text::Font* Make(const char* face, int width, int height, int weight = text::FW_NORMAL,
+                     int underline = 0)
+    {
+        text::Font* font = text::CreateFont(height, width, 0, 0, weight, 0, underline, 0,
+                                            text::OEM_CHARSET, 0, 0, 0, 0, face);
+        fonts_.push_back(font);
+        return font;
+    }
+    void TearDown() override
+    {
+        text::SelectFont(CompatibleHDC, DefaultFont);
+        for (text::Font* f : fonts_) text::DeleteFont(f);
+        ArticleTest::TearDown();
+    }
+    // First inked column at or after x0 in rows [y0, y1).
+    int FirstInk(int x0, int y0, int y1) const
+    {
+        for (int x = x0; x < 640; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (Pixel(x, y) != 0) return x;
+        return -1;
+    }
+    std::vector<text::Font*> fonts_;
+};
+
+TEST_F(TextEngine, BreakExtraRemainderGoesToTheFirstSpaces)
+{
+    text::SetTextColor(CompatibleHDC, text::RGB(255, 255, 255));
+    Clear();
+    text::TextOut(CompatibleHDC, 0, 0, "x", 1);
+    const int offset = FirstInk(0, 0, 16);
+    ASSERT_GE(offset, 0);
+    Clear();
+    text::SetTextJustification(CompatibleHDC, 5, 2);
+    text::TextOut(CompatibleHDC, 0, 0, "x x x", 5);
+    EXPECT_EQ(FirstInk(0, 0, 16), offset);
+    EXPECT_EQ(FirstInk(8, 0, 16), 19 + offset);  // first space: 8 + 3
+    EXPECT_EQ(FirstInk(27, 0, 16), 37 + offset);  // second space: 8 + 2
+    text::Size size{};
+    text::GetTextExtentPoint32(CompatibleHDC, "x x x", 5, &size);
+    EXPECT_EQ(size.cx, 45);
+    EXPECT_EQ(size.cy, 16);
+}
+
+TEST_F(TextEngine, CharacterExtraAddsToEveryCharacter)
+{
+    text::SetTextCharacterExtra(CompatibleHDC, 2);
+    text::Size size{};
+    text::GetTextExtentPoint32(CompatibleHDC, "abc", 3, &size);
+    EXPECT_EQ(size.cx, 30);
+}
+
+TEST_F(TextEngine, CellHeightAndWidthRules)
+{
+    text::Font* arial20 = Make("Arial", 0, 20);
+    EXPECT_EQ(text::FontHeight(arial20), 20);
+    int32_t narrow[256], wide[256], mono[256];
+    text::SelectFont(CompatibleHDC, Make("Arial", 6, 20));
+    text::GetCharWidth(CompatibleHDC, 0, 255, narrow);
+    text::SelectFont(CompatibleHDC, Make("Arial", 12, 20));
+    text::GetCharWidth(CompatibleHDC, 0, 255, wide);
+    EXPECT_LT(narrow['i'], narrow['W']);
+    EXPECT_GT(wide['W'], narrow['W'] + narrow['W'] / 2);  // scaled horizontally
+    text::SelectFont(CompatibleHDC, Make("Courier New", 0, 16));
+    text::GetCharWidth(CompatibleHDC, 0, 255, mono);
+    for (int c = 'a'; c <= 'z'; ++c) EXPECT_EQ(mono[c], mono['a']) << char(c);
+    EXPECT_GT(mono['a'], 0);
+}
+
+TEST_F(TextEngine, GlyphsAreBlendedAndClipped)
+{
+    text::SelectFont(CompatibleHDC, Make("Times New Roman", 0, 40));
+    text::SetTextColor(CompatibleHDC, text::RGB(255, 255, 255));
+    Clear();
+    text::TextOut(CompatibleHDC, 600, 450, "Swash", 5);  // runs past both edges
+    text::TextOut(CompatibleHDC, -20, -20, "Swash", 5);
+    bool partial = false;
+    for (int i = 0; i < 640 * 480; ++i) {
+        uint16_t p = font_bitmap->Pixels[i];
+        partial |= p != 0 && p != 0x7FFF;
+    }
+    EXPECT_TRUE(partial);
+    EXPECT_NE(FirstInk(600, 450, 480), -1);
+}
+
+TEST_F(TextEngine, UnderlineSpansTheString)
+{
+    text::SelectFont(CompatibleHDC, Make("", 8, 16, text::FW_BOLD, 1));
+    text::SetTextColor(CompatibleHDC, text::RGB(0, 255, 0));
+    Clear();
+    text::TextOut(CompatibleHDC, 10, 10, "    ", 4);  // spaces: only the line shows
+    int row = -1;
+    for (int y = 10; y < 30 && row < 0; ++y)
+        if (Pixel(20, y) == 0x03E0) row = y;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Pixel(10, row), 0x03E0);
+    EXPECT_EQ(Pixel(41, row), 0x03E0);
+    EXPECT_EQ(Pixel(9, row), 0);
+    EXPECT_EQ(Pixel(42, row), 0);
+}
+
+TEST_F(TextEngine, OemCodesMapThroughCodePage437)
+{
+    text::SetTextColor(CompatibleHDC, text::RGB(255, 255, 255));
+    Clear();
+    text::TextOut(CompatibleHDC, 0, 0, "\xDB", 1);  // full block
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(Pixel(x, y), 0x7FFF) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace article_test
