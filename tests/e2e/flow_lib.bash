@@ -49,8 +49,8 @@ rows_from() {
     } >"$4"
 }
 
-# run NAME LINES...: the magazine from its first frame, the lines, a shot NAME.png, then X;
-# its stdout is kept in NAME.out.
+# run NAME LINES...: the magazine from its first frame, the lines, a shot NAME.png, then X
+# held until the magazine leaves (a tap could fall inside an effect); stdout in NAME.out.
 run() {
     local name=$1
     shift
@@ -59,7 +59,7 @@ run() {
         printf '%s\n' "$@"
         echo "frames 2"
         echo "shot $name.png"
-        echo "tap 88"
+        echo "key 88"
     } >"$name.txt"
     replay "$name.txt"
     expect_status 0
