@@ -1,16 +1,312 @@
-// Placeholders until the article engine provides `layout` and `render`.
+// `layout` and `render`: how a document's markup was understood, and the page it makes.
+#include <png.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "app/fatal.h"
+#include "app/input.h"
+#include "article/article.h"
 #include "commands.h"
+#include "data/archive.h"
+#include "flow/panel.h"
+#include "viewer/viewer.h"
 
-int ToolLayout(int, char**)
+namespace {
+
+constexpr int32_t kViewTop = 60;
+constexpr int32_t kViewBottom = 396;
+
+bool HasMember(const char* name)
 {
-    std::printf("\n ERROR not available yet ");
-    return 1;
+    auto same = [](const char* a, const char* b) {
+        for (;; ++a, ++b) {
+            unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+            if (x >= 'a' && x <= 'z') x = x - 'a' + 'A';
+            if (y >= 'a' && y <= 'z') y = y - 'a' + 'A';
+            if (x == '\\') x = '/';
+            if (y == '\\') y = '/';
+            if (x != y) return false;
+            if (!x) return true;
+        }
+    };
+    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
+        if (same(e->MemberName, name)) return true;
+    return false;
 }
 
-int ToolRender(int, char**)
+// What RunMagazine sets up for text: the default font and the memory context on a frame.
+void SetUpText()
 {
-    std::printf("\n ERROR not available yet ");
-    return 1;
+    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
+                                   0, 0, "");
+    if (!DefaultFont) FatalError("WinAPI->CreateFont FAILED !");
+    CompatibleHDC = text::CreateCompatibleDC();
+    text::SelectFont(CompatibleHDC, DefaultFont);
+    font_bitmap = text::CreateDIBSection(640, 480, nullptr);
+    if (!font_bitmap) FatalError("font_bitmap == NULL");
+    text::SelectBitmap(CompatibleHDC, font_bitmap);
+    text::SetBkColor(CompatibleHDC, 0);
+    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
+    text::SetTextColor(CompatibleHDC, 0xFF0000);
+}
+
+// The magazine's font when the archive has it, else a blank one of the same cell.
+void LoadToolFont(BitmapFont* font)
+{
+    if (HasMember("DATA/font1.fnt")) {
+        LoadBitmapFont(font, "DATA/font1.fnt");
+        return;
+    }
+    font->Width = 8;
+    font->Height = 16;
+    for (auto& rows : font->Glyphs) rows = static_cast<int32_t*>(AllocZeroed(16 * 4));
+    font->Loaded = 1;
+}
+
+void Json(std::string& out, const char* bytes, size_t length)
+{
+    out += '"';
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u00%02X", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+void Json(std::string& out, const char* text)
+{
+    if (!text)
+        out += "null";
+    else
+        Json(out, text, std::strlen(text));
+}
+
+void Field(std::string& out, const char* name, int64_t value, bool first = false)
+{
+    if (!first) out += ", ";
+    out += '"';
+    out += name;
+    out += "\": ";
+    out += std::to_string(value);
+}
+
+void Key(std::string& out, const char* name)
+{
+    out += ", \"";
+    out += name;
+    out += "\": ";
+}
+
+std::string DescribeLine(const ArticleLine& line)
+{
+    std::string out = "{";
+    Field(out, "justify", line.Justify, true);
+    Field(out, "bitmapText", line.BitmapText);
+    Field(out, "isLink", line.IsLink);
+    Field(out, "left", line.Left);
+    Field(out, "top", line.Top);
+    Field(out, "right", line.Right);
+    Field(out, "bottom", line.Bottom);
+    Key(out, "text");
+    if (line.Text)
+        Json(out, line.Text, size_t(line.Length));
+    else
+        out += "null";
+    Field(out, "length", line.Length);
+    Key(out, "color");
+    out += "[" + std::to_string(line.Color[0]) + ", " + std::to_string(line.Color[1]) + ", " +
+           std::to_string(line.Color[2]) + "]";
+    Key(out, "command");
+    Json(out, line.Command);
+    Field(out, "breakCount", line.BreakCount);
+    Field(out, "breakExtra", line.BreakExtra);
+    Field(out, "charExtra", line.CharExtra);
+    Key(out, "font");
+    if (!line.Text || line.BitmapText || !line.Font) {
+        out += "null";
+    } else {
+        const text::FontRequest& r = text::RequestOf(line.Font);
+        out += "{\"face\": ";
+        Json(out, r.Face);
+        Field(out, "width", r.Width);
+        Field(out, "height", r.Height);
+        Field(out, "bold", r.Weight >= 700 ? 1 : 0);
+        Field(out, "italic", r.Italic);
+        Field(out, "underline", r.Underline);
+        out += "}";
+    }
+    out += "}";
+    return out;
+}
+
+std::string DescribeIcon(const ArticleIcon& icon)
+{
+    std::string out = "{\"name\": ";
+    Json(out, icon.Name);
+    Key(out, "hoverName");
+    Json(out, icon.HoverName);
+    Key(out, "command");
+    Json(out, icon.Command);
+    Field(out, "x", icon.X);
+    Field(out, "y", icon.Y);
+    Field(out, "width", icon.Image.Width);
+    Field(out, "height", icon.Image.Height);
+    Field(out, "sharedImage", icon.SharedImage);
+    Field(out, "sharedHover", icon.SharedHover);
+    out += "}";
+    return out;
+}
+
+std::string DescribeArticle(const Article& a)
+{
+    std::string out = "{\"fileName\": ";
+    Json(out, a.FileName);
+    Key(out, "title");
+    Json(out, a.Title);
+    Field(out, "rowCount", a.RowCount);
+    Field(out, "twoColumns", a.TwoColumns);
+    Field(out, "halfPage", a.HalfPage);
+    Field(out, "noLineScroll", a.NoLineScroll);
+    Field(out, "viewTop", a.ViewTop);
+    Field(out, "viewBottom", a.ViewBottom);
+    int fonts = 0;
+    for (const ArticleFontNode* n = a.Fonts; n; n = n->Next) ++fonts;
+    Field(out, "fonts", fonts);
+    out += ",\n \"lines\": [";
+    for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
+        if (i) out += ",";
+        out += "\n  " + DescribeLine(a.Lines[i]);
+    }
+    out += "],\n \"icons\": [";
+    bool first = true;
+    for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {
+        if (!first) out += ",";
+        first = false;
+        out += "\n  " + DescribeIcon(*icon);
+    }
+    out += "]}\n";
+    return out;
+}
+
+// 8-bit RGB, each 5-bit channel c as c << 3 | c >> 2.
+void WriteFramePng(const char* path, const uint16_t* pixels)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) FatalErrorF("Cannot create file !\n[%s]", path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        FatalErrorF("Cannot write file !\n[%s]", path);
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, 640, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    static png_byte row[640 * 3];
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint16_t p = pixels[y * 640 + x];
+            const int c[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+            for (int k = 0; k < 3; ++k) row[x * 3 + k] = png_byte(c[k] << 3 | c[k] >> 2);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) FatalErrorF("Cannot write file !\n[%s]", path);
+}
+
+bool ParseInt(const char* text, int32_t* value)
+{
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < -1000000 || v > 1000000) return false;
+    *value = int32_t(v);
+    return true;
+}
+
+void CopyRows(uint16_t* frame, const uint16_t* panel, int32_t from, int32_t to)
+{
+    if (from < to) std::memcpy(frame + from * 640, panel + from * 640, size_t(to - from) * 640 * 2);
+}
+
+}  // namespace
+
+int ToolLayout(int argc, char** argv)
+{
+    if (argc != 2) FatalError("Usage: mivora-tool layout ARCHIVE NAME");
+    OpenArchive(argv[0]);
+    SetUpText();
+    static BitmapFont font;
+    LoadToolFont(&font);
+    static Article article;
+    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    std::string json = DescribeArticle(article);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    ReleaseArticle(&article);
+    FreeBitmapFont(&font);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int ToolRender(int argc, char** argv)
+{
+    const char* usage = "Usage: mivora-tool render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]";
+    if (argc < 3) FatalError(usage);
+    int32_t row = 0, panel = 1, mouseX = 0, mouseY = 0;
+    for (int i = 3; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--row") && i + 1 < argc && ParseInt(argv[i + 1], &row) && row >= 0) {
+            i += 1;
+        } else if (!std::strcmp(argv[i], "--panel") && i + 1 < argc &&
+                   ParseInt(argv[i + 1], &panel) && (panel == 0 || panel == 1)) {
+            i += 1;
+        } else if (!std::strcmp(argv[i], "--mouse") && i + 2 < argc &&
+                   ParseInt(argv[i + 1], &mouseX) && ParseInt(argv[i + 2], &mouseY)) {
+            i += 2;
+        } else {
+            FatalError(usage);
+        }
+    }
+
+    OpenArchive(argv[0]);
+    LoadPanelPictures();
+    LoadHotSpotMaps();
+    SelectPanelVariant(panel);
+    SetUpText();
+    static BitmapFont font;
+    LoadToolFont(&font);
+    static Article article;
+    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    article.TopRow = row;
+
+    // The viewer's step, without presenting or running the link.
+    InputState.CursorX = mouseX;
+    InputState.CursorY = mouseY;
+    TrackMouse(&article);
+    std::memset(LinkCommand, 0, sizeof LinkCommand);
+    uint16_t* frame = font_bitmap->Pixels;
+    const uint16_t* background = CurrentPanel.Pixels;
+    int32_t index = -1;
+    ArticleLine* first = FindFirstVisibleLine(&article, &index);
+    CopyRows(frame, background, article.ViewTop, article.ViewBottom);
+    if (first) DrawArticlePage(&article, first, index, 0, 0);
+    CopyRows(frame, background, 0, article.ViewTop);
+    CopyRows(frame, background, article.ViewBottom, 480);
+    DrawBitmapText(article.BitFont, 640, 480, frame, article.Title, 0x7C00, 56, 41);
+    DrawHotSpotHighlight(640, 480, frame);
+    WriteFramePng(argv[2], frame);
+
+    ReleaseArticle(&article);
+    FreeBitmapFont(&font);
+    return 0;
 }
