@@ -115,8 +115,15 @@ void DrawIcon(Canvas& c, Icon icon, float cx, float cy, float s, Rgb col)
         break;
     }
     case Icon::Help: {
-        const int scale = std::max(1, static_cast<int>(s / 7));
-        Text(c, g_font, static_cast<int>(cx) - 4 * scale, static_cast<int>(cy) - 8 * scale, "?", col, scale);
+        // A question mark: an open hook, a short stem and a dot.
+        const float r = s * 0.55f, hx = cx, hy = cy - s * 0.45f;
+        for (int k = 0; k < 40; ++k) {
+            const float a0 = -kPi * 1.05f + kPi * 1.55f * k / 40.0f, a1 = -kPi * 1.05f + kPi * 1.55f * (k + 1) / 40.0f;
+            Line(c, hx + r * std::cos(a0), hy + r * std::sin(a0), hx + r * std::cos(a1), hy + r * std::sin(a1), s * 0.24f,
+                 col, 0.6f);
+        }
+        Line(c, hx + r * std::cos(kPi * 0.5f), hy + r * std::sin(kPi * 0.5f), cx, cy + s * 0.35f, s * 0.24f, col);
+        Disc(c, cx, cy + s * 0.8f, s * 0.16f, col);
         break;
     }
     }
@@ -251,7 +258,11 @@ void MakePanels()
         // Engraved caption between the key groups.
         Text(c, g_font, 340, 422, "H help", kSteelLight, 1, 0.7f);
         Text(c, g_font, 340, 440, "P panel", kSteelLight, 1, 0.7f);
-        for (int i = 0; i < 4; ++i) Disc(c, 10.0f + i * 0.0f, 416.0f + i * 16, 2.5f, kTeal, 0.7f);
+        for (float sx : {8.0f, 631.0f})
+            for (float sy : {406.0f, 470.0f}) {
+                Disc(c, sx, sy, 3.5f, kSteelLight, 0.6f);
+                Line(c, sx - 2, sy - 2, sx + 2, sy + 2, 1, kInk, 0.7f);
+            }
     });
     WritePng(Out("DATA/panel0.png"), p0.plain);
     WriteGif(Out("DATA/smap.gif"), kW, kH, p0.map, GreyPalette());
