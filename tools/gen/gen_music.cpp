@@ -352,9 +352,9 @@ std::vector<int> Voice(const Scale& sc, int chord, const std::vector<int>& previ
     int bestCost = 1 << 30;
     for (size_t i = 0; i + 2 < tones.size(); ++i) {
         const std::vector<int> v = {sc.Pitch(tones[i]), sc.Pitch(tones[i + 1]), sc.Pitch(tones[i + 2])};
-        if (v[0] < sc.key - 2 || v[2] > sc.key + 18) continue;
+        if (v[0] < sc.key - 9 || v[2] > sc.key + 11) continue;
         int cost = 0;
-        for (size_t k = 0; k < 3; ++k) cost += std::abs(v[k] - (previous.empty() ? sc.key + 4 + 4 * static_cast<int>(k) : previous[k]));
+        for (size_t k = 0; k < 3; ++k) cost += std::abs(v[k] - (previous.empty() ? sc.key - 3 + 4 * static_cast<int>(k) : previous[k]));
         if (cost < bestCost) {
             bestCost = cost;
             best = v;
