@@ -71,15 +71,13 @@ void InitSetupDialog(plat::Dialog& dialog)
     };
     for (auto [id, value] : boxes)
         if (value == 1) plat::CheckDlgButton(dialog, id, true);
-    // Out-of-range values match no control and leave their group unticked.
-    for (int32_t value : {Settings.StartingTune, Settings.SoundQuality, Settings.MusicPlayer,
-                          Settings.FmodOut}) {
-        if (value >= 200) {
-            int index = plat::FindControl(dialog, value);
-            if (index >= 0 && dialog.Template.Controls[index].Kind == Radio)
-                plat::CheckDlgButton(dialog, value, true);
-        }
-    }
+    // A value outside its own group's ids ticks nothing.
+    const struct {
+        int32_t value, first, last;
+    } choices[] = {{Settings.StartingTune, 203, 205}, {Settings.SoundQuality, 208, 209},
+                   {Settings.MusicPlayer, 216, 217}, {Settings.FmodOut, 218, 220}};
+    for (const auto& c : choices)
+        if (c.value >= c.first && c.value <= c.last) plat::CheckDlgButton(dialog, c.value, true);
     switch (Settings.SoftScrollSpeed) {
     case 4: plat::CheckDlgButton(dialog, 212, true); break;
     case 8: plat::CheckDlgButton(dialog, 213, true); break;
