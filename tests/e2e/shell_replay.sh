@@ -1,0 +1,98 @@
+#!/bin/bash
+# The dialog stage and the start-up failures through mivora-replay.
+set -u
+REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+passed=0
+
+# A one-member archive, stored: 273-byte header (magic 0x666, 257-byte name, stored size,
+# unpacked size, compressed flag) and the bytes.
+make_archive() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = b"shell test\n"
+name = b"shell.txt".ljust(257, b"\0")
+with open(sys.argv[1], "wb") as f:
+    f.write(struct.pack("<I", 0x666) + name + struct.pack("<iii", len(data), len(data), 0) + data)
+PY
+}
+
+# run NAME EXPECTED_STATUS SCRIPT_TEXT: runs in a fresh directory with an archive
+run() {
+    local name=$1 want=$2 script=$3
+    CASE="$WORK/$name"
+    mkdir -p "$CASE"
+    [ "${NO_ARCHIVE:-0}" = 1 ] || make_archive "$CASE/mivora.rs"
+    printf '%s\n' "$script" > "$CASE/script.txt"
+    (cd "$CASE" && timeout 60 "$REPLAY" script.txt > out.txt 2> err.txt)
+    STATUS=$?
+    if [ "$STATUS" != "$want" ]; then
+        echo "FAIL $name: status $STATUS, expected $want"; cat "$CASE/out.txt" "$CASE/err.txt"
+        failures=$((failures + 1))
+        return 1
+    fi
+    return 0
+}
+
+check() {  # check NAME CONDITION-DESCRIPTION COMMAND...
+    local name=$1 what=$2
+    shift 2
+    if "$@"; then passed=$((passed + 1)); else echo "FAIL $name: $what"; failures=$((failures + 1)); fi
+}
+
+# Launcher "Exit !": status 0, nothing started, nothing written.
+if run exit 0 "dialog 103"; then
+    check exit "no output" test ! -s "$CASE/out.txt"
+    check exit "no settings file" test ! -e "$CASE/mivora.cfg"
+fi
+
+# Escape, Enter and the cancel command do nothing in the launcher.
+if run launcher-keys 0 $'dialog-key 27\ndialog-key 13\ndialog 103'; then
+    check launcher-keys "no output" test ! -s "$CASE/out.txt"
+fi
+
+# Setup: tick "Use MMX", "Save Setup", "Cancel": the file is written, the magazine never runs.
+if run setup-save 0 $'dialog 102\ndialog 202\ndialog 207\ndialog 2'; then
+    check setup-save "no output" test ! -s "$CASE/out.txt"
+    expected=$(python3 -c "import struct,sys; sys.stdout.write(struct.pack('<15i',1,1,1,1,1,0,1,1,1,203,208,16,217,219,0).hex())")
+    got=$(python3 -c "import sys; sys.stdout.write(open(sys.argv[1],'rb').read().hex())" "$CASE/mivora.cfg" 2>/dev/null)
+    check setup-save "mivora.cfg holds the dialog's record" test "$got" = "$expected"
+fi
+
+# Escape in the setup dialog ends the program without saving.
+if run setup-escape 0 $'dialog 102\ndialog 202\ndialog-key 27'; then
+    check setup-escape "no settings file" test ! -e "$CASE/mivora.cfg"
+fi
+
+# Keyboard: Tab to "Wait for Vsync" and Space unticks it; then "Save Setup" and "Cancel"
+if run setup-keys 0 $'dialog 102\ndialog-key 9\ndialog-key 32\ndialog 207\ndialog 2'; then
+    got=$(python3 -c "import struct,sys; print(struct.unpack('<i', open(sys.argv[1],'rb').read()[:4])[0])" "$CASE/mivora.cfg" 2>/dev/null)
+    check setup-keys "WaitVsync saved as 0" test "$got" = "0"
+fi
+
+# No archive: the fatal error, its box, status 1.
+if NO_ARCHIVE=1 run missing-archive 1 "dialog 103"; then
+    check missing-archive "stdout line" grep -q "ERROR Cannot open resource file ! " "$CASE/out.txt"
+    check missing-archive "message box" grep -qx "replay: MESSAGEBOX ERROR: Cannot open resource file !" "$CASE/err.txt"
+fi
+
+# Script errors: status 2 with the line number.
+if run bad-command 2 $'# comment\n\nbogus 1'; then
+    check bad-command "message" grep -qx "replay: script line 3: unknown command 'bogus'" "$CASE/err.txt"
+fi
+if run bad-number 2 $'dialog 101\nframes x'; then
+    check bad-number "message" grep -q "^replay: script line 2: " "$CASE/err.txt"
+fi
+if run bad-control 2 "dialog 999"; then
+    check bad-control "message" grep -qx "replay: script line 1: the dialog has no control 999" "$CASE/err.txt"
+fi
+
+# The script runs out while the launcher waits: it never ends on its own.
+if run still-running 3 "# nothing"; then
+    check still-running "message" grep -qx "replay: still running" "$CASE/err.txt"
+fi
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
