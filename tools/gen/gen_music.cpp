@@ -375,7 +375,7 @@ xm::Module Compose(const SongSpec& s, std::vector<xm::Instrument> instruments)
 
     Random rnd(s.seed);
     std::map<int, std::vector<Note>> phrases;
-    std::vector<int> voicing;
+    std::vector<int> voicing, padHeld;
     int melodyDegree = (s.melody.low + s.melody.high) / 2;
     static const int kPan[kChannels] = {0x80, 0xA8, 0x78, 0x48, 0x80, 0xB8, 0x58, 0x98};
 
@@ -391,8 +391,15 @@ xm::Module Compose(const SongSpec& s, std::vector<xm::Instrument> instruments)
             const int chord = chords[static_cast<size_t>(bar)];
             const int r0 = bar * 16;
             voicing = Voice(s.scale, chord, voicing);
-            if (sec.pad)
-                for (int k = 0; k < 3; ++k) Put(p, r0, kPad1 + k, voicing[static_cast<size_t>(k)], kPadIns, 26);
+            // Common tones ring on across the bar line; only moving voices strike again.
+            if (sec.pad) {
+                for (int k = 0; k < 3; ++k)
+                    if (sec.fadeOut || padHeld.size() != 3 || padHeld[static_cast<size_t>(k)] != voicing[static_cast<size_t>(k)])
+                        Put(p, r0, kPad1 + k, voicing[static_cast<size_t>(k)], kPadIns, 26);
+                padHeld = voicing;
+            } else {
+                padHeld.clear();
+            }
             const int root = s.scale.Pitch(chord - 14);
             const int fifth = s.scale.Pitch(chord + 4 - 14);
             if (sec.bass) {
@@ -494,7 +501,7 @@ std::vector<xm::Instrument> Instruments(int flavour)
     std::vector<double> padHarm;
     for (int h = 1; h <= 10; ++h) padHarm.push_back(std::pow(h, flavour == 2 ? -1.9 : -1.5));
     v.push_back(Pad("Velvet pad", 49, 128, padHarm, {{0, 1.0}, {1, 0.7}, {-1, 0.5}}, 11 + flavour));
-    Envelope(v.back(), {{0, 0}, {14, 50}, {40, 44}}, 2, 500);
+    Envelope(v.back(), {{0, 0}, {8, 50}, {40, 44}}, 2, 500);
     v.push_back(Tone("Round bass", 25, {1, 0.9, 0.5, 0.35, 0.2, 0.1}, {1, 0.3, 0.1, 0.04, 0.02, 0.01}, 24, 0.0, 3));
     Envelope(v.back(), {{0, 64}, {8, 50}, {30, 42}}, 2, 1800);
     v.push_back(Tone("Breath flute", 61, {1, 0.4, 0.2, 0.08}, {1, 0.18, 0.07, 0.02}, 48, 0.35, 5));
