@@ -1,0 +1,58 @@
+#!/bin/bash
+# The real program in a real X server: the launcher appears, its first button brings up the
+# magazine window with a picture in it, and X ends the run with status 0. The one test that
+# waits on real time: every wait polls with a bound.
+set -u
+for tool in xvfb-run xdotool import convert; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/install-deps)"; exit 1; }
+done
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK"/
+# Silent player: the run needs no sound device.
+python3 -c "import struct; open('$WORK/mivora.cfg','wb').write(struct.pack('<15i',1,0,1,0,1,0,1,1,1,203,208,16,217,219,0))"
+
+cat > "$WORK/inner.sh" <<'INNER'
+set -u
+cd "$1"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+"$2" -win > out.txt 2> err.txt &
+pid=$!
+fail() { echo "FAIL: $*"; cat out.txt err.txt; kill "$pid" 2> /dev/null; exit 1; }
+# poll TRIES COMMAND...: runs the command every 0.2 s until it succeeds
+poll() { local n=$1; shift; for ((i = 0; i < n; i++)); do "$@" && return 0; sleep 0.2; done; return 1; }
+# Is the window's part of the screen more than black? (The whole screen is grabbed: a grab of
+# the GL window by id can stall.)
+bright() {
+    eval "$(xdotool getwindowgeometry --shell "$1" 2> /dev/null)"
+    timeout 5 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2" 2> /dev/null &&
+        [ "$(convert "$2" -format '%[fx:mean>0.05]' info:)" = 1 ]
+}
+
+# Windows come and go while xdotool walks the tree: its complaints are noise.
+find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 | grep .; }
+poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
+launcher=$(find_window '^Mivora#2$')
+poll 10 bright "$launcher" launcher.png || fail "launcher not drawn"
+# The first button lies 5 to 20 of the dialog's 83 units down, across the width.
+eval "$(xdotool getwindowgeometry --shell "$launcher")"
+xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
+
+poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
+magazine=$(find_window '^Mivora$')
+poll 50 bright "$magazine" magazine.png || fail "magazine window stays black"
+cp magazine.png "$3/magazine.png" 2> /dev/null
+
+xdotool windowfocus "$magazine" 2> /dev/null
+# Input is polled once a pass, so X is held for a while; the opening cover may still run,
+# so it is pressed again until the program has gone.
+ended() { ! kill -0 "$pid" 2> /dev/null; }
+press_x() { ended || { xdotool keydown x; sleep 0.3; xdotool keyup x; sleep 0.5; ended; }; }
+poll 20 press_x || fail "X did not end the run"
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+echo "1 passed, 0 failed"
+INNER
+
+timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "${SMOKE_KEEP:-$WORK}"
