@@ -1,6 +1,7 @@
 // Rendering 10 s of music at 44100 Hz stereo with each back end, the way the audio device
-// pulls it. The "realtime" counter is how many times faster than real time that is; the
-// target is at least 100.
+// pulls it. The "realtime" counter is seconds of music per second of CPU time, that is how
+// many times faster than real time the rendering runs; the target is at least 100 (the music
+// then costs under 1 % of a core).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

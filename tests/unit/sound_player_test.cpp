@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/music.h"
 #include "platform/headless/devices.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
@@ -130,6 +131,12 @@ TEST(SoundChoice, FmodErrorTexts)
         {-1, "Unknown error"},
     };
     for (const auto& c : cases) EXPECT_STREQ(FmodErrorText(c.code), c.text) << c.code;
+}
+
+TEST(SoundChoice, LoadedLibrariesMatchTheHeaders)
+{
+    EXPECT_TRUE(plat::music::LibraryVersionMatches(plat::music::Engine::Xmp));
+    EXPECT_TRUE(plat::music::LibraryVersionMatches(plat::music::Engine::Openmpt));
 }
 
 // ---- Silent player and the empty table -------------------------------------------------------
