@@ -68,7 +68,7 @@ xm::Instrument Pad(const std::string& name, int base, int periodsInLoop, const s
         }
     xm::Instrument in;
     in.name = name;
-    in.data = ToPcm(x, 0.6);
+    in.data = ToPcm(x, 0.85);
     in.loopType = 1;
     in.loopStart = 0;
     in.loopLength = static_cast<uint32_t>(loop);
@@ -101,7 +101,7 @@ xm::Instrument Tone(const std::string& name, int base, const std::vector<double>
     }
     xm::Instrument in;
     in.name = name;
-    in.data = ToPcm(x, 0.6);
+    in.data = ToPcm(x, 0.85);
     in.loopType = 1;
     in.loopStart = static_cast<uint32_t>(knee);
     in.loopLength = static_cast<uint32_t>(period);
@@ -123,7 +123,7 @@ xm::Instrument Fm(const std::string& name, double ratio, double index, double in
     }
     xm::Instrument in;
     in.name = name;
-    in.data = ToPcm(x, 0.7);
+    in.data = ToPcm(x, 0.9);
     in.relativeNote = RelNote(49);
     return in;
 }
@@ -145,7 +145,7 @@ xm::Instrument Pluck(const std::string& name, double damping, double seconds, ui
     for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] *= std::min(1.0, (n - i) / (0.05 * kRate));
     xm::Instrument in;
     in.name = name;
-    in.data = ToPcm(x, 0.7);
+    in.data = ToPcm(x, 0.9);
     in.relativeNote = RelNote(49);
     return in;
 }
@@ -190,7 +190,7 @@ xm::Instrument MakeDrum(const std::string& name, Drum kind, uint64_t seed)
     }
     xm::Instrument in;
     in.name = name;
-    in.data = ToPcm(x, kind == Drum::Kick ? 0.8 : 0.6);
+    in.data = ToPcm(x, kind == Drum::Kick ? 0.95 : 0.8);
     in.relativeNote = RelNote(49);
     return in;
 }
