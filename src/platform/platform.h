@@ -81,12 +81,16 @@ struct Dialog;
 void RunModalDialog(Dialog& dialog);
 
 // ---- Audio device (sound back ends) ------------------------------------------------------
-// Called on the audio thread: fill `frames` stereo 16-bit frames. Must not block.
+// Called on the audio thread (headless: on the thread that moves the clock): fill `frames`
+// stereo 16-bit frames at the device's rate. Must not block, allocate or touch files.
 using AudioCallback = void (*)(void* user, int16_t* stereo, int frames);
+// One device, 16-bit stereo at `rate`; false with `error` when it cannot be opened.
 bool OpenAudio(int rate, AudioCallback callback, void* user, std::string& error);
-// Brackets changes the callback reads (module switches).
+// Brackets changes the callback reads (module switches); hold it only for a pointer swap.
+// The real device plays a buffer of silence rather than wait for it.
 void LockAudio();
 void UnlockAudio();
+// Returns once the callback has run for the last time.
 void CloseAudio();
 
 // ---- CD drive ----------------------------------------------------------------------------
@@ -97,7 +101,10 @@ struct CdStatus {
     bool playing;
     bool paused;
 };
+// False without a drive or a disc. The commands below refuse silently what the drive cannot
+// do: no drive, no disc, a track outside 1..tracks, pause while not playing.
 bool CdQuery(CdStatus& status);
+// Plays from the start of `track` on to the end of the disc.
 void CdPlayTrack(int track);
 void CdPause();
 void CdResume();
