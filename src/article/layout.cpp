@@ -1,4 +1,5 @@
 // Article markup and layout: tags, positioned segments, justified rows.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,20 @@ bool IsTagPair(uint8_t a, uint8_t b)
     }
 }
 
+// Makes the font and hangs its node at `*tail`, which then points at the new node's Next.
+text::Font* MakeFontAt(ArticleFontNode**& tail, const char* face, int32_t underline, int32_t bold,
+                       int32_t italic, int32_t width, int32_t height)
+{
+    text::Font* font = text::CreateFont(height, width, 0, 0, bold == 1 ? text::FW_BOLD : text::FW_NORMAL,
+                                        italic, underline, 0, text::OEM_CHARSET, 0, 0, 0, 0, face);
+    if (!font) FatalError("WinAPI->CreateFont FAILED !");
+    auto* node = static_cast<ArticleFontNode*>(AllocZeroed(sizeof(ArticleFontNode)));
+    node->Font = font;
+    *tail = node;
+    tail = &node->Next;
+    return font;
+}
+
 struct Pen {
     int32_t X = 0;
     int32_t Y = 0;
@@ -73,6 +88,8 @@ struct Scan {
     int32_t N;
     int32_t TotalArtLines;
     Pen P;
+    ArticleFontNode** FontTail;  // a document makes thousands of fonts: no walk per font
+    char* TextPool;              // segment texts, behind the line table in the same block
 };
 
 [[noreturn]] void UnexpectedEnd() { FatalError("Unexpected end of file !"); }
@@ -114,8 +131,8 @@ void SelectPenFont(Scan& s, text::Font* font)
 
 void MakePenFont(Scan& s)
 {
-    SelectPenFont(s, CreateArticleFont(s.A, s.P.Face, s.P.Underline, s.P.Bold, s.P.Italic,
-                                       s.P.CellWidth, s.P.LineHeight));
+    SelectPenFont(s, MakeFontAt(s.FontTail, s.P.Face, s.P.Underline, s.P.Bold, s.P.Italic,
+                                s.P.CellWidth, s.P.LineHeight));
 }
 
 // A link command nobody took (SELC directly followed by ENDS) would otherwise be lost.
@@ -149,7 +166,9 @@ void AppendSegment(Scan& s, int32_t start, int32_t length)
     line->Justify = p.Justify;
     line->BitmapText = p.BitmapText;
     line->IsLink = p.Link;
-    line->Text = CopyOf(bytes, length);
+    line->Text = s.TextPool;
+    std::memcpy(s.TextPool, bytes, size_t(length));
+    s.TextPool += length + 1;  // the pool is zero-filled: the NUL is there
     line->Length = length;
     int64_t right = p.X;
     if (p.BitmapText) {
@@ -342,15 +361,9 @@ void JustifyRuns(Article* a)
 text::Font* CreateArticleFont(Article* article, const char* face, int32_t underline,
                               int32_t bold, int32_t italic, int32_t width, int32_t height)
 {
-    text::Font* font = text::CreateFont(height, width, 0, 0, bold == 1 ? text::FW_BOLD : text::FW_NORMAL,
-                                        italic, underline, 0, text::OEM_CHARSET, 0, 0, 0, 0, face);
-    if (!font) FatalError("WinAPI->CreateFont FAILED !");
-    auto* node = static_cast<ArticleFontNode*>(AllocZeroed(sizeof(ArticleFontNode)));
-    node->Font = font;
     ArticleFontNode** tail = &article->Fonts;
     while (*tail) tail = &(*tail)->Next;
-    *tail = node;
-    return font;
+    return MakeFontAt(tail, face, underline, bold, italic, width, height);
 }
 
 Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
@@ -389,7 +402,7 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
         tags += work[i] == '<' && work[i + 1] == '#';
     }
     a->RowCount = rows;
-    Scan s{a, work, n, rows + tags + 8, Pen{}};
+    Scan s{a, work, n, rows + tags + 8, Pen{}, &a->Fonts, nullptr};
     // A fatal error in a test or fuzz build throws; the scratch blocks still go.
     struct Scratch {
         Scan& S;
@@ -400,7 +413,13 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
             DropPenCommand(S.P);
         }
     } scratch{s};
-    a->Lines = static_cast<ArticleLine*>(AllocZeroed(int32_t(sizeof(ArticleLine)) * s.TotalArtLines));
+    // One block holds the table and every segment's text with its NUL (at most the whole
+    // text plus one NUL per entry): the document owns its texts without one block each.
+    const int64_t tableBytes = int64_t(sizeof(ArticleLine)) * s.TotalArtLines;
+    const int64_t blockBytes = tableBytes + n + s.TotalArtLines;
+    if (blockBytes > INT32_MAX - 8) FatalError("Allocator Error !");
+    a->Lines = static_cast<ArticleLine*>(AllocZeroed(int32_t(blockBytes)));
+    s.TextPool = reinterpret_cast<char*>(a->Lines) + tableBytes;
 
     s.P.Font = DefaultFont;
     s.P.Widths = static_cast<int32_t*>(AllocZeroed(256 * sizeof(int32_t)));

@@ -162,11 +162,11 @@ void ReleaseArticle(Article* article)
 {
     std::free(article->FileData);
     article->FileData = nullptr;
-    // Segments of one link share its command and follow each other in the table.
+    // Segment texts live in the block of the line table. Segments of one link share its
+    // command and follow each other in the table.
     const char* lastCommand = nullptr;
     for (int32_t i = 0; i < article->ArtLinesNum; ++i) {
         ArticleLine& line = article->Lines[i];
-        std::free(line.Text);
         if (line.Command && line.Command != lastCommand) {
             lastCommand = line.Command;
             std::free(line.Command);

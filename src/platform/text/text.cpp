@@ -71,7 +71,14 @@ struct Glyph {
     int32_t Top = 0;   // from the baseline up to the first row
     int32_t Width = 0;
     int32_t Rows = 0;
-    std::vector<uint8_t> Coverage;  // Width x Rows, 0..255
+    std::vector<uint8_t> Coverage;  // Width x Rows, 0..32 (32 = opaque)
+    std::vector<uint16_t> RowStart;  // per row: first and past-last non-zero column
+    std::vector<uint16_t> RowEnd;
+    // The inked pixels as offsets into a surface InkStride wide, for glyphs drawn whole.
+    int32_t InkStride = -1;
+    std::vector<uint32_t> SolidOffset;  // alpha 32: the colour is stored as it is
+    std::vector<uint32_t> InkOffset;    // the rest is blended
+    std::vector<uint8_t> InkAlpha;
 };
 
 struct Instance {
@@ -297,7 +304,7 @@ void ReleaseInstance(Instance* inst)
     delete oldest;
 }
 
-const Glyph& GetGlyph(Instance* inst, uint8_t code)
+Glyph& GetGlyph(Instance* inst, uint8_t code)
 {
     Glyph& glyph = inst->Glyphs[code];
     if (glyph.Ready) return glyph;
@@ -329,6 +336,23 @@ const Glyph& GetGlyph(Instance* inst, uint8_t code)
             for (int32_t c = glyph.Width - 1; c > 0; --c) out[c] = std::max(out[c], out[c - 1]);
         }
     }
+    // Blending works in 5-bit steps, like the frame's channels; spans skip the empty margins.
+    glyph.RowStart.assign(size_t(glyph.Rows), 0);
+    glyph.RowEnd.assign(size_t(glyph.Rows), 0);
+    for (int32_t r = 0; r < glyph.Rows; ++r) {
+        uint8_t* row = glyph.Coverage.data() + size_t(r) * glyph.Width;
+        int32_t first = -1, last = -1;
+        for (int32_t c = 0; c < glyph.Width; ++c) {
+            row[c] = uint8_t((row[c] + 4) >> 3);
+            if (row[c] == 0) continue;
+            if (first < 0) first = c;
+            last = c;
+        }
+        if (first >= 0) {
+            glyph.RowStart[size_t(r)] = uint16_t(first);
+            glyph.RowEnd[size_t(r)] = uint16_t(last + 1);
+        }
+    }
     return glyph;
 }
 
@@ -336,11 +360,46 @@ const Glyph& GetGlyph(Instance* inst, uint8_t code)
 inline uint32_t Spread(uint16_t p) { return (p | uint32_t(p) << 16) & 0x03E07C1Fu; }
 inline uint16_t Unspread(uint32_t x) { return uint16_t((x & 0x7C1F) | ((x >> 16) & 0x03E0)); }
 
-void DrawGlyphAt(Bitmap* surface, const Glyph& glyph, int32_t penX, int32_t baseline,
-                 uint16_t colour, uint32_t colourSpread)
+inline uint16_t Blend(uint16_t pixel, uint32_t colourSpread, uint32_t alpha)
+{
+    // No branches: alpha 0 gives the frame's pixel back and 32 the colour itself.
+    const uint32_t d = Spread(pixel);
+    return Unspread(((colourSpread * alpha + d * (32 - alpha)) >> 5) & 0x03E07C1Fu);
+}
+
+void DrawGlyphAt(Bitmap* surface, Glyph& glyph, int32_t penX, int32_t baseline,
+                 uint32_t colourSpread)
 {
     int32_t x0 = penX + glyph.Left;
     int32_t y0 = baseline - glyph.Top;
+    if (x0 >= 0 && y0 >= 0 && x0 + glyph.Width <= surface->Width &&
+        y0 + glyph.Rows <= surface->Height) {
+        if (glyph.InkStride != surface->Width) {
+            glyph.InkStride = surface->Width;
+            glyph.SolidOffset.clear();
+            glyph.InkOffset.clear();
+            glyph.InkAlpha.clear();
+            for (int32_t r = 0; r < glyph.Rows; ++r)
+                for (int32_t c = glyph.RowStart[size_t(r)]; c < glyph.RowEnd[size_t(r)]; ++c) {
+                    const uint8_t a = glyph.Coverage[size_t(r) * glyph.Width + c];
+                    if (a == 0) continue;
+                    if (a == 32) {
+                        glyph.SolidOffset.push_back(uint32_t(r * surface->Width + c));
+                        continue;
+                    }
+                    glyph.InkOffset.push_back(uint32_t(r * surface->Width + c));
+                    glyph.InkAlpha.push_back(a);
+                }
+        }
+        uint16_t* origin = surface->Pixels + size_t(y0) * surface->Width + x0;
+        const size_t count = glyph.InkOffset.size();
+        const uint32_t* offset = glyph.InkOffset.data();
+        const uint8_t* alpha = glyph.InkAlpha.data();
+        for (size_t i = 0; i < count; ++i) origin[offset[i]] = Blend(origin[offset[i]], colourSpread, alpha[i]);
+        const uint16_t colour = Unspread(colourSpread);
+        for (uint32_t solid : glyph.SolidOffset) origin[solid] = colour;
+        return;
+    }
     int32_t cStart = std::max(0, -x0);
     int32_t cEnd = std::min(glyph.Width, surface->Width - x0);
     int32_t rStart = std::max(0, -y0);
@@ -348,17 +407,9 @@ void DrawGlyphAt(Bitmap* surface, const Glyph& glyph, int32_t penX, int32_t base
     for (int32_t r = rStart; r < rEnd; ++r) {
         const uint8_t* cov = glyph.Coverage.data() + size_t(r) * glyph.Width;
         uint16_t* dst = surface->Pixels + size_t(y0 + r) * surface->Width + x0;
-        for (int32_t c = cStart; c < cEnd; ++c) {
-            uint32_t a = cov[c];
-            if (a == 0) continue;
-            if (a >= 248) {
-                dst[c] = colour;
-                continue;
-            }
-            a = (a + 4) >> 3;  // 0..31
-            uint32_t d = Spread(dst[c]);
-            dst[c] = Unspread(((colourSpread * a + d * (32 - a)) >> 5) & 0x03E07C1Fu);
-        }
+        const int32_t from = std::max<int32_t>(cStart, glyph.RowStart[size_t(r)]);
+        const int32_t to = std::min<int32_t>(cEnd, glyph.RowEnd[size_t(r)]);
+        for (int32_t c = from; c < to; ++c) dst[c] = Blend(dst[c], colourSpread, cov[c]);
     }
 }
 
@@ -397,10 +448,45 @@ struct Spacing {
     }
 };
 
+// Requests are shared between equal fonts: a layout makes a font at every style tag, and a
+// 256-byte face name in each would be most of its memory.
+struct SharedRequest {
+    FontRequest Request;
+    int32_t Users = 0;
+};
+using RequestKey = std::tuple<std::string, int32_t, int32_t, int32_t, int32_t, int32_t>;
+std::map<RequestKey, SharedRequest*> g_requests;
+
+SharedRequest* AcquireRequest(const char* face, int32_t width, int32_t height, int32_t weight,
+                              int32_t italic, int32_t underline)
+{
+    RequestKey key{std::string(face).substr(0, 255), width, height, weight, italic, underline};
+    SharedRequest*& shared = g_requests[key];
+    if (!shared) {
+        shared = new SharedRequest;
+        std::snprintf(shared->Request.Face, sizeof shared->Request.Face, "%s", face);
+        shared->Request.Width = width;
+        shared->Request.Height = height;
+        shared->Request.Weight = weight;
+        shared->Request.Italic = italic;
+        shared->Request.Underline = underline;
+    }
+    ++shared->Users;
+    return shared;
+}
+
+void ReleaseRequest(SharedRequest* shared)
+{
+    if (--shared->Users > 0) return;
+    const FontRequest& r = shared->Request;
+    g_requests.erase(RequestKey{r.Face, r.Width, r.Height, r.Weight, r.Italic, r.Underline});
+    delete shared;
+}
+
 }  // namespace
 
 struct Font {
-    FontRequest Request;
+    SharedRequest* Request;
     Instance* Inst;
 };
 
@@ -416,25 +502,19 @@ Font* CreateFont(int32_t height, int32_t width, int32_t /*escapement*/, int32_t 
     if (!entry) return nullptr;
     int32_t h = std::clamp(height, -kMaxPixels, kMaxPixels);
     int32_t w = std::clamp(width < 0 ? -width : width, 0, kMaxPixels);
-    auto* font = new Font{};
-    std::snprintf(font->Request.Face, sizeof font->Request.Face, "%s", face);
-    font->Request.Width = width;
-    font->Request.Height = height;
-    font->Request.Weight = weight;
-    font->Request.Italic = italic;
-    font->Request.Underline = underline;
-    font->Inst = AcquireInstance(entry, h, w);
-    return font;
+    return new Font{AcquireRequest(face, width, height, weight, italic, underline),
+                    AcquireInstance(entry, h, w)};
 }
 
 void DeleteFont(Font* font)
 {
     if (!font) return;
     ReleaseInstance(font->Inst);
+    ReleaseRequest(font->Request);
     delete font;
 }
 
-const FontRequest& RequestOf(const Font* font) { return font->Request; }
+const FontRequest& RequestOf(const Font* font) { return font->Request->Request; }
 int32_t FontHeight(const Font* font) { return font ? font->Inst->Height : 0; }
 
 DC* CreateCompatibleDC()
@@ -535,11 +615,11 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
     for (int32_t i = 0; i < length; ++i) {
         uint8_t code = static_cast<uint8_t>(text[i]);
         if (pen > surface->Width + 64) break;  // the rest lies beyond the right edge
-        const Glyph& glyph = GetGlyph(inst, code);
-        if (glyph.Rows > 0) DrawGlyphAt(surface, glyph, pen, baseline, colour, colourSpread);
+        Glyph& glyph = GetGlyph(inst, code);
+        if (glyph.Rows > 0) DrawGlyphAt(surface, glyph, pen, baseline, colourSpread);
         pen += inst->Advance[code] + spacing.Extra(dc, code);
     }
-    if (font->Request.Underline)
+    if (font->Request->Request.Underline)
         FillRow(surface, x, pen, baseline + inst->UnderlinePos, inst->UnderlineThick, colour);
 }
 

@@ -1,0 +1,85 @@
+// Shared by the article benchmarks: a scratch directory with an archive, and the GDI objects.
+#pragma once
+#include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/fatal.h"
+#include "article/article.h"
+#include "data/archive.h"
+#include "data/archive_writer.h"
+
+namespace article_bench {
+
+inline std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + size_t(y) * width * 3);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Enters a fresh directory, writes the archive there and opens it; sets up text as the
+// magazine loop does.
+inline void Prepare(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    char templ[] = "/tmp/mivora-bench-XXXXXX";
+    if (!mkdtemp(templ)) std::abort();
+    std::filesystem::current_path(templ);
+    std::vector<uint8_t> image;
+    for (auto& [name, data] : members)
+        AppendArchiveMember(&image, name, reinterpret_cast<const uint8_t*>(data.data()),
+                            data.size(), false);
+    std::FILE* f = std::fopen("bench.rs", "wb");
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+    OpenArchive("bench.rs");
+    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
+                                   0, 0, "");
+    CompatibleHDC = text::CreateCompatibleDC();
+    text::SelectFont(CompatibleHDC, DefaultFont);
+    font_bitmap = text::CreateDIBSection(640, 480, nullptr);
+    text::SelectBitmap(CompatibleHDC, font_bitmap);
+    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
+}
+
+inline void Finish()
+{
+    const std::filesystem::path dir = std::filesystem::current_path();
+    FreeArchive();
+    std::filesystem::current_path("/tmp");
+    std::filesystem::remove_all(dir);
+}
+
+inline BitmapFont* BlankFont()
+{
+    static BitmapFont font;
+    font.Width = 8;
+    font.Height = 16;
+    for (auto& rows : font.Glyphs) {
+        rows = static_cast<int32_t*>(AllocZeroed(16 * 4));
+        rows[3] = 0x3C;
+    }
+    font.Loaded = 1;
+    return &font;
+}
+
+}  // namespace article_bench
