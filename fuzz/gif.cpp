@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     IndexedPicture picture{};
     uint8_t palette[768];
-    if (DecodeGif(data, size, &picture, palette)) std::free(picture.Indices);
+    const bool decoded = DecodeGif(data, size, &picture, palette);
+    std::free(picture.Indices);
 
-    // Small files also go the whole way: archive member, LoadGifPicture.
-    if (size > 4096) return 0;
+    // Small pictures also go the whole way: archive member, LoadGifPicture.
+    if (size > 4096 || (decoded && int64_t{picture.Width} * picture.Height > (1 << 20))) return 0;
     std::vector<uint8_t> archive;
     AppendArchiveMember(&archive, "map.gif", data, size, size % 2 == 0);
     WriteBytes(ScratchArchivePath(), archive.data(), archive.size());

@@ -43,16 +43,50 @@ int32_t ReadLe32(const uint8_t* p)
                                 static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Smallest weight among the unmerged nodes, the highest index on a tie.
-int PickSmallest(const HuffTree& tree, const bool* merged)
-{
-    int best = -1;
-    for (int i = 0; i < tree.Count; ++i) {
-        if (merged[i]) continue;
-        if (best < 0 || tree.Nodes[i].Weight <= tree.Nodes[best].Weight) best = i;
+// The unmerged nodes in a binary heap ordered by weight, the highest index first on a tie:
+// its top is exactly the node a linear scan for the smallest weight would pick.
+struct PickHeap {
+    int16_t Items[kMaxNodes];
+    int Count = 0;
+    const HuffNode* Nodes;
+
+    bool Before(int a, int b) const
+    {
+        const HuffNode& x = Nodes[Items[a]];
+        const HuffNode& y = Nodes[Items[b]];
+        return x.Weight < y.Weight || (x.Weight == y.Weight && x.Index > y.Index);
     }
-    return best;
-}
+    void Swap(int a, int b)
+    {
+        const int16_t t = Items[a];
+        Items[a] = Items[b];
+        Items[b] = t;
+    }
+    void Push(int node)
+    {
+        int i = Count++;
+        Items[i] = static_cast<int16_t>(node);
+        while (i > 0 && Before(i, (i - 1) / 2)) {
+            Swap(i, (i - 1) / 2);
+            i = (i - 1) / 2;
+        }
+    }
+    int Pop()
+    {
+        const int top = Items[0];
+        Items[0] = Items[--Count];
+        for (int i = 0;;) {
+            const int left = 2 * i + 1, right = left + 1;
+            int best = i;
+            if (left < Count && Before(left, best)) best = left;
+            if (right < Count && Before(right, best)) best = right;
+            if (best == i) break;
+            Swap(i, best);
+            i = best;
+        }
+        return top;
+    }
+};
 
 void BuildTree(const int32_t* counts, HuffTree* tree)
 {
@@ -67,12 +101,12 @@ void BuildTree(const int32_t* counts, HuffTree* tree)
         ++tree->Count;
     }
     const int total = 2 * tree->Count - 1;
-    bool merged[kMaxNodes] = {};
+    PickHeap heap;
+    heap.Nodes = tree->Nodes;
+    for (int i = 0; i < tree->Count; ++i) heap.Push(i);
     while (tree->Count < total) {
-        const int first = PickSmallest(*tree, merged);
-        merged[first] = true;
-        const int second = PickSmallest(*tree, merged);
-        merged[second] = true;
+        const int first = heap.Pop();
+        const int second = heap.Pop();
         const int index = tree->Count++;
         HuffNode& node = tree->Nodes[index];
         // Wrapping sum: counts come from the file and may be anything.
@@ -82,6 +116,7 @@ void BuildTree(const int32_t* counts, HuffTree* tree)
                 static_cast<int16_t>(second), -1};
         tree->Nodes[first].Parent = static_cast<int16_t>(index);
         tree->Nodes[second].Parent = static_cast<int16_t>(index);
+        heap.Push(index);
     }
     tree->Root = tree->Count - 1;
 }
