@@ -30,9 +30,9 @@ protected:
 
     void SetUp() override
     {
-        // The headless display counts every presented frame.
-        static const bool displayReady = (InitDisplay(), true);
-        (void)displayReady;
+        // The headless display counts every presented frame; a fatal error elsewhere may
+        // have given it back.
+        InitDisplay();
         Settings = SettingsRecord{};
         bitmap = {FrameWidth, FrameHeight, frame.data(), false};
         font_bitmap = &bitmap;

@@ -102,8 +102,12 @@ TEST_P(PageMoves, MoveAndEffect)
     c.down ? PageDown(doc.get()) : PageUp(doc.get());
     EXPECT_EQ(doc->TopRow, c.expectedRow) << c.what;
     EXPECT_EQ(ScrollEffectPending, c.expectedEffect ? 1 : 0) << c.what;
-    if (c.expectedEffect) EXPECT_EQ(ScrollEffectDirection, c.expectedEffect) << c.what;
-    if (!c.down && c.expectedEffect) EXPECT_EQ(doc->MoreBelow, 1) << c.what;
+    if (c.expectedEffect) {
+        EXPECT_EQ(ScrollEffectDirection, c.expectedEffect) << c.what;
+    }
+    if (!c.down && c.expectedEffect) {
+        EXPECT_EQ(doc->MoreBelow, 1) << c.what;
+    }
 }
 
 // Rows of 16 pixels: twenty fit in the 336-row view (the 21st ends exactly on its edge).

@@ -1,0 +1,190 @@
+// Fixtures for the magazine's tests: a scratch directory, an archive made on the spot, and
+// PNG, JPEG and GIF members written by the tests themselves.
+#pragma once
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/display.h"
+#include "data/archive.h"
+#include "data/archive_writer.h"
+#include "platform/headless/replay.h"
+
+namespace flowtest {
+
+using Bytes = std::vector<uint8_t>;
+using Members = std::vector<std::pair<std::string, Bytes>>;
+
+inline Bytes ReadFile(const std::string& path)
+{
+    Bytes bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+inline void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) {
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
+    std::fclose(f);
+}
+
+// A PNG of 5-5-5 pixels; loading it gives the same pixels back.
+inline Bytes Png(int width, int height, const std::vector<uint16_t>& pixels)
+{
+    EXPECT_TRUE(plat::headless::WritePng("fixture.png", pixels.data(), width, height));
+    Bytes bytes = ReadFile("fixture.png");
+    std::remove("fixture.png");
+    return bytes;
+}
+
+// A baseline JPEG of one grey level.
+inline Bytes Jpeg(int width, int height, uint8_t grey)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = width;
+    c.image_height = height;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(width * 3, grey);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes bytes(out, out + size);
+    jpeg_destroy_compress(&c);
+    free(out);
+    return bytes;
+}
+
+// A GIF of 8-bit indices. The LZW stream restarts its table often enough that every code
+// stays 9 bits wide.
+inline Bytes Gif(int width, int height, const std::vector<uint8_t>& indices)
+{
+    Bytes g = {'G', 'I', 'F', '8', '9', 'a'};
+    auto u16 = [&g](int v) {
+        g.push_back(uint8_t(v));
+        g.push_back(uint8_t(v >> 8));
+    };
+    u16(width);
+    u16(height);
+    g.push_back(0xF7);  // global table of 256 entries
+    g.push_back(0);
+    g.push_back(0);
+    for (int i = 0; i < 256; ++i) {
+        g.push_back(uint8_t(i));
+        g.push_back(uint8_t(i));
+        g.push_back(uint8_t(i));
+    }
+    g.push_back(0x2C);
+    u16(0);
+    u16(0);
+    u16(width);
+    u16(height);
+    g.push_back(0);
+    g.push_back(8);  // minimum code size
+
+    Bytes stream;
+    uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](int code) {
+        bits |= uint32_t(code) << count;
+        count += 9;
+        while (count >= 8) {
+            stream.push_back(uint8_t(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    int sinceClear = 0;
+    put(256);
+    for (uint8_t index : indices) {
+        if (sinceClear == 250) {
+            put(256);
+            sinceClear = 0;
+        }
+        put(index);
+        ++sinceClear;
+    }
+    put(257);
+    if (count > 0) stream.push_back(uint8_t(bits));
+    for (size_t i = 0; i < stream.size(); i += 255) {
+        size_t n = std::min<size_t>(255, stream.size() - i);
+        g.push_back(uint8_t(n));
+        g.insert(g.end(), stream.begin() + i, stream.begin() + i + n);
+    }
+    g.push_back(0);
+    g.push_back(0x3B);
+    return g;
+}
+
+inline Bytes Raw16(const std::vector<uint16_t>& pixels)
+{
+    Bytes b;
+    for (uint16_t p : pixels) {
+        b.push_back(uint8_t(p));
+        b.push_back(uint8_t(p >> 8));
+    }
+    return b;
+}
+
+// Each test runs in a fresh directory with the headless display ready to count frames.
+class ScratchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A fatal error in an earlier test gives the display back.
+        InitDisplay();
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldDir_ = cwd;
+        char pattern[] = "/tmp/mivora-flow-unit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        FreeArchive();
+        EXPECT_EQ(chdir(oldDir_.c_str()), 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    static void MakeArchive(const Members& members)
+    {
+        Bytes archive;
+        for (const auto& [name, bytes] : members)
+            ASSERT_TRUE(AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), false));
+        WriteFile("mivora.rs", archive);
+        OpenArchive();
+    }
+
+    std::string oldDir_;
+    std::string dir_;
+};
+
+}  // namespace flowtest
