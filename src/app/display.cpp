@@ -16,38 +16,48 @@ int32_t DisplayInitialised;
 bool DisplayReady;
 }  // namespace
 
+// The conversions are plain word loops the compiler turns into vector code; GCC needs its
+// full loop vectoriser for that, which -O2 leaves out, and a wider copy is picked at load
+// time where the processor has one.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define MIVORA_VECTORISE __attribute__((optimize("O3"), target_clones("default", "avx2", "arch=x86-64-v4")))
+#else
+#define MIVORA_VECTORISE
+#endif
+
 // Two pixels per 32-bit word; `pixels` is even (a row is 640).
-void ConvertRow565Words32(const uint16_t* source, uint16_t* target, int pixels)
+MIVORA_VECTORISE void ConvertRow565Words32(const uint16_t* __restrict source, uint16_t* __restrict target,
+                                           int pixels)
 {
-    for (int i = 0; i < pixels; i += 2) {
+    for (int i = 0; i < pixels / 2; ++i) {
         uint32_t w;
-        std::memcpy(&w, source + i, 4);
+        std::memcpy(&w, source + 2 * i, 4);
         w = (w & 0x001F001Fu) | ((w << 1) & 0xFFE0FFE0u);
-        std::memcpy(target + i, &w, 4);
+        std::memcpy(target + 2 * i, &w, 4);
     }
 }
 
-// Four pixels per 64-bit word; the bit shifted across a pixel boundary lands under the mask.
-void ConvertRow565Words64(const uint16_t* source, uint16_t* target, int pixels)
+// Four pixels per 64-bit word (a row is 640); the bit shifted across a pixel boundary lands
+// under the mask.
+MIVORA_VECTORISE void ConvertRow565Words64(const uint16_t* __restrict source, uint16_t* __restrict target,
+                                           int pixels)
 {
-    for (int i = 0; i < pixels; i += 4) {
+    for (int i = 0; i < pixels / 4; ++i) {
         uint64_t w;
-        std::memcpy(&w, source + i, 8);
+        std::memcpy(&w, source + 4 * i, 8);
         w = (w & 0x001F001F001F001Full) | ((w << 1) & 0xFFE0FFE0FFE0FFE0ull);
-        std::memcpy(target + i, &w, 8);
+        std::memcpy(target + 4 * i, &w, 8);
     }
 }
 
 // Each 5-bit channel c widens to c << 3 | c >> 2, so white stays white.
-void ConvertRowXrgb8888(const uint16_t* source, uint32_t* target, int pixels)
+MIVORA_VECTORISE void ConvertRowXrgb8888(const uint16_t* __restrict source, uint32_t* __restrict target,
+                                         int pixels)
 {
     for (int i = 0; i < pixels; ++i) {
         uint32_t p = source[i];
-        uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-        r = r << 3 | r >> 2;
-        g = g << 3 | g >> 2;
-        b = b << 3 | b >> 2;
-        target[i] = r << 16 | g << 8 | b;
+        uint32_t rgb = (p & 0x7C00) << 9 | (p & 0x03E0) << 6 | (p & 0x001F) << 3;  // c << 3 per channel
+        target[i] = rgb | ((rgb >> 5) & 0x070707);                                   // | c >> 2
     }
 }
 
