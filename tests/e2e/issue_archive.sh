@@ -67,6 +67,32 @@ if bad:
 PY
 done
 
+# Together the pages use every tag, every style word, the three named faces and every link
+# command, so that the issue shows all the markup can do.
+mkdir -p "$work/arts"
+for name in $(grep -E '^ARTS/' "$work/names"); do "$tool" extract "$archive" "$name" "$work/arts/${name#ARTS/}"; done
+python3 - "$work/arts" <<'PY'
+import os, re, sys
+text = ''.join(open(os.path.join(sys.argv[1], f), 'rb').read().decode('latin-1') for f in os.listdir(sys.argv[1]))
+tags = set(re.findall(r'<#(TITL|TWOC|HALF|NLSC|JUST|JEND|SELC|ENDS|COLR|FTNM|FTSZ|FTPE|ICON)', text))
+styles = set(re.findall(r'<#FTPE.(NORM|BOLD|ITAL|UNDE|UNBO|ITBO|IUBO|BITS)', text))
+faces = set(re.findall(r'<#FTNM.(Arial|Times New Roman|Courier New)#>', text))
+commands = re.findall(r'<#SELC.(.*?)#>', text) + [p.split('*', 2)[2] for p in re.findall(r'<#ICON.(.*?)#>', text) if p.count('*') >= 2]
+keywords = ['ART:', 'URL:', 'mailto:', 'PMSX:', 'SILENT', 'CD_TRAY', 'CD_FRWD', 'CD_BCKW', 'CD_STOP', 'PANEL_V0', 'PANEL_V1']
+used = {k for k in keywords for c in commands if c.lower().startswith(k.lower())}
+hover = any(p.count('*') >= 2 for p in re.findall(r'<#ICON.(.*?)#>', text))
+plain = any('*' not in p for p in re.findall(r'<#ICON.(.*?)#>', text))
+missing = [f'tag {t}' for t in ['TITL', 'TWOC', 'HALF', 'NLSC', 'JUST', 'JEND', 'SELC', 'ENDS', 'COLR', 'FTNM', 'FTSZ', 'FTPE', 'ICON'] if t not in tags]
+missing += [f'style {w}' for w in ['NORM', 'BOLD', 'ITAL', 'UNDE', 'UNBO', 'ITBO', 'IUBO', 'BITS'] if w not in styles]
+missing += [f'face {f}' for f in ['Arial', 'Times New Roman', 'Courier New'] if f not in faces]
+missing += [f'command {k}' for k in keywords if k not in used]
+missing += [] if hover else ['a hover picture']
+missing += [] if plain else ['a plain picture']
+if missing:
+    print('the pages never use: ' + ', '.join(missing))
+    sys.exit(1)
+PY
+
 python3 - "$work" <<'PY'
 import struct, sys
 work = sys.argv[1]
