@@ -6,7 +6,7 @@
 // as they stand (negative or huge ones too); weights compare as signed 32-bit and add with
 // wrap-around, so any table gives some tree and decoding stays bounded.
 //
-// Decoding goes through a 4096-entry table indexed by the next 12 bits that yields one or two
+// Decoding goes through a 4096-entry table indexed by the next 12 bits that yields up to three
 // whole byte codes at once; longer codes continue by walking the tree bit by bit.
 #include "data/huffman.h"
 
@@ -121,31 +121,27 @@ void BuildTree(const int32_t* counts, HuffTree* tree)
     tree->Root = tree->Count - 1;
 }
 
-// ---- Decoding table ------------------------------------------------------------------
+// ---- Decoding tables ----------------------------------------------------------------
 //
-// Entry layout. Plain entry: bits 0-7 first byte, 8-15 second byte, 16-17 how many bytes
-// (1 or 2), 20-24 bits used by all of them, 25-29 bits of the first code.
-// Special entry (bit 31): end code (bit 30 clear, its length in 25-29) or a code longer
-// than the table (bit 30 set, the node reached after 12 bits in 0-15).
+// Both are indexed by the next 12 bits of the stream.
+// Single table, one code per entry: bits 0-7 the byte, 25-29 the code's length.
+// Special entries (bit 31): the end code (bit 30 clear, its length in 25-29) or a code
+// longer than the table (bit 30 set, the node reached after 12 bits in 0-15).
+// Multi table for the fast path: bits 0-23 up to three bytes whose codes fit the 12 bits
+// together, 24-25 how many, 26-29 the bits they use; bit 31 where the first code is special.
 constexpr int kTableBits = 12;
 constexpr uint32_t kTableSize = 1u << kTableBits;
 constexpr uint32_t kTableMask = kTableSize - 1;
 constexpr uint32_t kSpecial = 1u << 31;
 constexpr uint32_t kLongCode = 1u << 30;
 
-uint32_t PlainEntry(int symbol, int length)
-{
-    return static_cast<uint32_t>(symbol) | 1u << 16 | static_cast<uint32_t>(length) << 20 |
-           static_cast<uint32_t>(length) << 25;
-}
-
 void FillTable(const HuffTree& tree, int node, uint32_t code, int depth, uint32_t* table)
 {
     const HuffNode& n = tree.Nodes[node];
     if (n.Symbol >= 0) {
-        uint32_t entry;
-        if (n.Symbol == kEndSymbol) entry = kSpecial | static_cast<uint32_t>(depth) << 25;
-        else entry = PlainEntry(n.Symbol, depth);
+        uint32_t entry = static_cast<uint32_t>(depth) << 25;
+        if (n.Symbol == kEndSymbol) entry |= kSpecial;
+        else entry |= static_cast<uint32_t>(n.Symbol);
         for (uint32_t i = code; i < kTableSize; i += 1u << depth) table[i] = entry;
         return;
     }
@@ -158,22 +154,21 @@ void FillTable(const HuffTree& tree, int node, uint32_t code, int depth, uint32_
     FillTable(tree, n.Child1, code | 1u << depth, depth + 1, table);
 }
 
-// Joins a second whole code to every plain entry that leaves room for one.
-void PairTable(uint32_t* table)
+void FillMultiTable(const uint32_t* single, uint32_t* multi)
 {
-    static_assert(kTableBits <= 15);
-    uint32_t single[kTableSize];
-    std::memcpy(single, table, sizeof single);
     for (uint32_t i = 0; i < kTableSize; ++i) {
-        const uint32_t first = single[i];
-        if (first & kSpecial) continue;
-        const uint32_t length1 = (first >> 25) & 31;
-        const uint32_t second = single[i >> length1];
-        if (second & kSpecial) continue;
-        const uint32_t length2 = (second >> 25) & 31;
-        if (length1 + length2 > kTableBits) continue;
-        table[i] = (first & 0xFF) | (second & 0xFF) << 8 | 2u << 16 |
-                   (length1 + length2) << 20 | length1 << 25;
+        uint32_t entry = 0;
+        uint32_t used = 0;
+        uint32_t count = 0;
+        while (count < 3) {
+            const uint32_t next = single[i >> used];
+            const uint32_t length = (next >> 25) & 31;
+            if ((next & kSpecial) || used + length > kTableBits) break;
+            entry |= (next & 0xFF) << (8 * count);
+            used += length;
+            ++count;
+        }
+        multi[i] = count == 0 ? kSpecial : entry | count << 24 | used << 26;
     }
 }
 
@@ -199,8 +194,9 @@ int32_t HuffDecode(const uint8_t* stream, int32_t streamLength, uint8_t* output,
     if (tree.Nodes[tree.Root].Symbol == kEndSymbol) return 0;
 
     uint32_t table[kTableSize];
+    uint32_t multi[kTableSize];
     FillTable(tree, tree.Root, 0, 0, table);
-    PairTable(table);
+    FillMultiTable(table, multi);
 
     const uint8_t* data = stream + kCountBytes;
     const size_t dataLength = static_cast<size_t>(streamLength) - kCountBytes;
@@ -211,23 +207,24 @@ int32_t HuffDecode(const uint8_t* stream, int32_t streamLength, uint8_t* output,
     int32_t produced = 0;
 
     for (;;) {
-        // Fast path: whole input words available and room for eight more bytes.
-        while (pos + 8 <= dataLength && produced <= capacity - 8) {
+        // Fast path: whole input words available and room for sixteen more bytes.
+        while (pos + 8 <= dataLength && produced <= capacity - 16) {
             bits |= Load64(data + pos) << held;
             pos += (63 - held) >> 3;
             held |= 56;
             uint8_t* out = output + produced;
             bool special = false;
             for (int k = 0; k < 4; ++k) {
-                const uint32_t entry = table[bits & kTableMask];
+                const uint32_t entry = multi[bits & kTableMask];
                 if (entry & kSpecial) {
                     special = true;
                     break;
                 }
                 out[0] = static_cast<uint8_t>(entry);
                 out[1] = static_cast<uint8_t>(entry >> 8);
-                out += (entry >> 16) & 3;
-                const unsigned used = (entry >> 20) & 31;
+                out[2] = static_cast<uint8_t>(entry >> 16);
+                out += (entry >> 24) & 3;
+                const unsigned used = (entry >> 26) & 15;
                 bits >>= used;
                 held -= used;
             }
