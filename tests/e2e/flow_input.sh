@@ -109,4 +109,18 @@ run tunes 'tap 49' 'frames 2' 'tap 50' 'frames 2' 'tap 51' 'frames 2' 'tap 120'
 grep -o 'Dummy_[A-Za-z]*( *[A-Za-z0-9.]* *)\|Dummy_[A-Za-z]*' tunes.out | tr '\n' ' ' >calls.txt
 grep -q 'Dummy_PlayModule( Msx0.xm ) Dummy_PlayModule( Msx1.xm ) Dummy_PlayModule( Msx2.xm ) Dummy_StopModule()' calls.txt ||
     fail "tune keys: $(cat calls.txt)"
+# CD keys, with a disc of three tracks in the drive: F5 plays, F6 and F7 change the track
+# (each stops the module), F8 stops, F11 ejects (after which the stop on leaving finds no
+# disc).
+{
+    echo "$START"
+    for k in 116 117 117 118 119 122; do printf 'tap %d\nframes 2\n' $k; done
+    echo 'key 88'
+} >cd.txt
+replay cd.txt --cd-tracks 3
+expect_status 0
+grep '^replay: CD' err.txt | tr '\n' ' ' >cd-ops.txt
+[ "$(cat cd-ops.txt)" = "replay: CD play 1 replay: CD play 2 replay: CD play 3 replay: CD play 2 replay: CD stop replay: CD eject " ] ||
+    fail "CD keys: $(cat cd-ops.txt)"
+[ "$(grep -c 'Dummy_StopModule' out.txt)" = 4 ] || fail "CD keys stop the music: $(cat out.txt)"
 echo "input: ok"

@@ -90,10 +90,11 @@ write_cfg() {
     [ "$(stat -c %s mivora.cfg)" = 60 ] || fail "mivora.cfg is not 60 bytes"
 }
 
-# Runs the replay on script file $1; stdout to out.txt, stderr to err.txt, status in $STATUS.
+# Runs the replay on script file $1 with options $2...; stdout to out.txt, stderr to err.txt,
+# status in $STATUS.
 replay() {
     set +e
-    "$REPLAY" "$1" >out.txt 2>err.txt
+    "$REPLAY" "${@:2}" "$1" >out.txt 2>err.txt
     STATUS=$?
     set -e
 }

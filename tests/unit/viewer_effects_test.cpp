@@ -198,3 +198,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Slides,
                                            SlideCase{8, 2, false, 632, 79}));
 
 }  // namespace
+
+namespace {
+
+// A settings file may hold any speed; one that would never reach the edge slides at 4.
+TEST_F(Effects, ASpeedBelowOneSlidesAtFour)
+{
+    for (int32_t speed : {0, -8}) {
+        Settings.SoftScrollSpeed = speed;
+        const uint64_t f0 = Frames();
+        SlideEffect(ViewTop, ViewBottom, 1, SlideSpeed(), false);
+        EXPECT_EQ(Frames() - f0, 159u) << "speed " << speed;
+    }
+}
+
+}  // namespace
