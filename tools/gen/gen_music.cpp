@@ -313,7 +313,7 @@ struct Section {
     bool fill = false;
 };
 
-struct SongSpec {
+struct SongPlan {
     std::string title;
     int bpm;
     Scale scale;
@@ -363,7 +363,7 @@ std::vector<int> Voice(const Scale& sc, int chord, const std::vector<int>& previ
     return best;
 }
 
-xm::Module Compose(const SongSpec& s, std::vector<xm::Instrument> instruments)
+xm::Module Compose(const SongPlan& s, std::vector<xm::Instrument> instruments)
 {
     xm::Module m;
     m.name = s.title;
@@ -533,9 +533,9 @@ const std::vector<Rhythm> kSparse = {
 };
 const std::vector<Rhythm> kSparseCadence = {{{0, 16}}, {{0, 4}, {4, 12}}};
 
-SongSpec MorningInk()
+SongPlan MorningInk()
 {
-    SongSpec s;
+    SongPlan s;
     s.title = "Morning Ink";
     s.bpm = 96;
     s.scale = {51, kMajor};  // D major
@@ -558,9 +558,9 @@ SongSpec MorningInk()
     return s;
 }
 
-SongSpec PaperLanterns()
+SongPlan PaperLanterns()
 {
-    SongSpec s;
+    SongPlan s;
     s.title = "Paper Lanterns";
     s.bpm = 108;
     s.scale = {46, kMinor};  // A minor
@@ -584,9 +584,9 @@ SongSpec PaperLanterns()
     return s;
 }
 
-SongSpec NightReader()
+SongPlan NightReader()
 {
-    SongSpec s;
+    SongPlan s;
     s.title = "Night Reader";
     s.bpm = 72;
     s.scale = {54, kMajor};  // F# major, soft and dark on this pad
