@@ -14,6 +14,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -550,6 +551,7 @@ void DeleteBitmap(Bitmap* bitmap)
 
 Font* SelectFont(DC* dc, Font* font)
 {
+    if (!dc) return nullptr;
     Font* previous = dc->SelectedFont;
     dc->SelectedFont = font;
     return previous;
@@ -557,28 +559,30 @@ Font* SelectFont(DC* dc, Font* font)
 
 Bitmap* SelectBitmap(DC* dc, Bitmap* bitmap)
 {
+    if (!dc) return nullptr;
     Bitmap* previous = dc->Surface;
     dc->Surface = bitmap;
     return previous;
 }
 
-void SetBkColor(DC* dc, uint32_t color) { dc->BkColor = color; }
-void SetBkMode(DC* dc, int32_t mode) { dc->BkMode = mode; }
-void SetTextColor(DC* dc, uint32_t color) { dc->TextColor = color; }
+void SetBkColor(DC* dc, uint32_t color) { if (dc) dc->BkColor = color; }
+void SetBkMode(DC* dc, int32_t mode) { if (dc) dc->BkMode = mode; }
+void SetTextColor(DC* dc, uint32_t color) { if (dc) dc->TextColor = color; }
 
 void SetTextJustification(DC* dc, int32_t breakExtra, int32_t breakCount)
 {
+    if (!dc) return;
     dc->BreakExtra = breakExtra;
     dc->BreakCount = breakCount;
 }
 
-void SetTextCharacterExtra(DC* dc, int32_t extra) { dc->CharExtra = extra; }
+void SetTextCharacterExtra(DC* dc, int32_t extra) { if (dc) dc->CharExtra = extra; }
 
 void GetCharWidth(DC* dc, int32_t first, int32_t last, int32_t* widths)
 {
     for (int32_t code = first; code <= last; ++code) {
         int32_t w = 0;
-        if (dc->SelectedFont && code >= 0 && code < 256) w = dc->SelectedFont->Inst->Advance[code];
+        if (dc && dc->SelectedFont && code >= 0 && code < 256) w = dc->SelectedFont->Inst->Advance[code];
         widths[code - first] = w;
     }
 }
@@ -587,20 +591,21 @@ void GetTextExtentPoint32(DC* dc, const char* text, int32_t length, Size* size)
 {
     size->cx = 0;
     size->cy = 0;
-    if (!dc->SelectedFont) return;
+    if (!dc || !dc->SelectedFont) return;
     const Instance* inst = dc->SelectedFont->Inst;
     Spacing spacing(dc);
-    int32_t x = 0;
+    int64_t x = 0;
     for (int32_t i = 0; i < length; ++i) {
         uint8_t code = static_cast<uint8_t>(text[i]);
         x += inst->Advance[code] + spacing.Extra(dc, code);
     }
-    size->cx = x;
+    size->cx = int32_t(std::clamp<int64_t>(x, INT32_MIN / 2, INT32_MAX / 2));
     size->cy = inst->Height;
 }
 
 void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
 {
+    if (!dc) return;
     Font* font = dc->SelectedFont;
     Bitmap* surface = dc->Surface;
     if (!font || !surface || !text || length <= 0) return;
@@ -611,16 +616,18 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
     uint32_t colourSpread = Spread(colour);
     int32_t baseline = y + inst->Ascent;
     Spacing spacing(dc);
-    int32_t pen = x;
+    int64_t pen = x;
     for (int32_t i = 0; i < length; ++i) {
         uint8_t code = static_cast<uint8_t>(text[i]);
         if (pen > surface->Width + 64) break;  // the rest lies beyond the right edge
         Glyph& glyph = GetGlyph(inst, code);
-        if (glyph.Rows > 0) DrawGlyphAt(surface, glyph, pen, baseline, colourSpread);
+        if (glyph.Rows > 0 && pen > -(int64_t(1) << 24))
+            DrawGlyphAt(surface, glyph, int32_t(pen), baseline, colourSpread);
         pen += inst->Advance[code] + spacing.Extra(dc, code);
     }
     if (font->Request->Request.Underline)
-        FillRow(surface, x, pen, baseline + inst->UnderlinePos, inst->UnderlineThick, colour);
+        FillRow(surface, x, int32_t(std::min<int64_t>(pen, surface->Width)),
+                baseline + inst->UnderlinePos, inst->UnderlineThick, colour);
 }
 
 }  // namespace text

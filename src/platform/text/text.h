@@ -26,7 +26,8 @@ struct Bitmap {
     bool OwnsPixels;
 };
 
-// The memory device context: selected surface and font, colour and spacing state.
+// The memory device context: selected surface and font, colour and spacing state. A NULL
+// context is accepted everywhere and does nothing (measures 0).
 struct DC {
     Bitmap* Surface;     // target of TextOut; NULL draws nothing
     Font* SelectedFont;  // NULL draws nothing and measures 0
