@@ -460,8 +460,21 @@ bool CreateMainWindow(bool windowed, WindowProc proc, CursorHandle cursor, std::
     if (!sdl::EnsureVideo(error)) return false;
     State& s = S();
     s.windowed = windowed;
-    s.window = SDL_CreateWindow("Mivora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                Height, SDL_WINDOW_HIDDEN);
+    if (windowed) {
+        s.window = SDL_CreateWindow("Mivora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
+                                    Height, SDL_WINDOW_HIDDEN);
+    } else {
+        // A borderless window over the whole desktop, also where no window manager makes
+        // full screen windows for us.
+        SDL_DisplayMode desktop{};
+        int w = Width, h = Height;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            w = desktop.w;
+            h = desktop.h;
+        }
+        s.window = SDL_CreateWindow("Mivora", 0, 0, w, h,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (!s.window) {
         error = SDL_GetError();
         return false;
@@ -480,7 +493,6 @@ void ShowMainWindow()
 {
     State& s = S();
     if (!s.window) return;
-    if (!s.windowed) SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(s.window);
     SDL_RaiseWindow(s.window);
 }
