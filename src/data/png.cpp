@@ -38,6 +38,13 @@ PngResult ReadPng(PngJob* job)
     png_infop info = job->Info;
     if (setjmp(png_jmpbuf(png))) return kPngBroken;
     png_init_io(png, job->File);
+    // Ancillary chunks other than transparency are skipped unread: a broken length on a
+    // text chunk must not allocate gigabytes (libpng only warns about it).
+    static const png_byte kSkipped[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+        "tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 17);
+    png_set_chunk_malloc_max(png, 4u << 20);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
