@@ -26,7 +26,7 @@ run() {
     mkdir -p "$CASE"
     [ "${NO_ARCHIVE:-0}" = 1 ] || make_archive "$CASE/mivora.rs"
     printf '%s\n' "$script" > "$CASE/script.txt"
-    (cd "$CASE" && timeout 60 "$REPLAY" script.txt > out.txt 2> err.txt)
+    (cd "$CASE" && timeout 60 "$REPLAY" script.txt -- ${ARGS:-} > out.txt 2> err.txt)
     STATUS=$?
     if [ "$STATUS" != "$want" ]; then
         echo "FAIL $name: status $STATUS, expected $want"; cat "$CASE/out.txt" "$CASE/err.txt"
@@ -54,7 +54,8 @@ if run launcher-keys 0 $'dialog-key 27\ndialog-key 13\ndialog 103'; then
 fi
 
 # Setup: tick "Use MMX", "Save Setup", "Cancel": the file is written, the magazine never runs.
-if run setup-save 0 $'dialog 102\ndialog 202\ndialog 207\ndialog 2'; then
+# In a window the run would not use BltFast, but the file keeps the reader's choice.
+if ARGS=-win run setup-save 0 $'dialog 102\ndialog 202\ndialog 207\ndialog 2'; then
     check setup-save "no output" test ! -s "$CASE/out.txt"
     expected=$(python3 -c "import struct,sys; sys.stdout.write(struct.pack('<15i',1,1,1,1,1,0,1,1,1,203,208,16,217,219,0).hex())")
     got=$(python3 -c "import sys; sys.stdout.write(open(sys.argv[1],'rb').read().hex())" "$CASE/mivora.cfg" 2>/dev/null)
