@@ -98,11 +98,15 @@ struct Instance {
     int32_t Users = 0;
 };
 
+// The caches live for the whole run (never destroyed, so still reachable at exit).
 FT_Library g_library = nullptr;
 bool g_fontconfigReady = false;
-std::map<std::tuple<std::string, int, int>, FaceEntry*> g_matches;  // face, bold, italic
-std::map<std::string, FaceEntry*> g_faces;                           // file + index
-std::map<std::tuple<FaceEntry*, int32_t, int32_t, bool>, Instance*> g_instances;
+using MatchMap = std::map<std::tuple<std::string, int, int>, FaceEntry*>;  // face, bold, italic
+using FaceMap = std::map<std::string, FaceEntry*>;                          // file + index
+using InstanceMap = std::map<std::tuple<FaceEntry*, int32_t, int32_t, bool>, Instance*>;
+MatchMap& g_matches = *new MatchMap;
+FaceMap& g_faces = *new FaceMap;
+InstanceMap& g_instances = *new InstanceMap;
 
 bool EnsureLibraries()
 {
@@ -266,7 +270,7 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
 }
 
 // Instances nobody uses are kept for the next layout of the same document, up to a bound.
-std::vector<Instance*> g_idle;
+std::vector<Instance*>& g_idle = *new std::vector<Instance*>;
 constexpr size_t kMaxIdle = 64;
 
 Instance* AcquireInstance(FaceEntry* entry, int32_t height, int32_t width)
@@ -456,7 +460,8 @@ struct SharedRequest {
     int32_t Users = 0;
 };
 using RequestKey = std::tuple<std::string, int32_t, int32_t, int32_t, int32_t, int32_t>;
-std::map<RequestKey, SharedRequest*> g_requests;
+using RequestMap = std::map<RequestKey, SharedRequest*>;
+RequestMap& g_requests = *new RequestMap;
 
 SharedRequest* AcquireRequest(const char* face, int32_t width, int32_t height, int32_t weight,
                               int32_t italic, int32_t underline)
@@ -631,3 +636,16 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
 }
 
 }  // namespace text
+
+// fontconfig keeps (and partly loses) blocks made while parsing its configuration; they are
+// not ours, so the leak checker of sanitizer builds is told to look away from them.
+#if defined(__SANITIZE_ADDRESS__)
+#define MIVORA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIVORA_LSAN 1
+#endif
+#endif
+#ifdef MIVORA_LSAN
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
