@@ -66,6 +66,9 @@ struct State {
     WindowProc proc = nullptr;
     std::deque<Message> queue;
     bool busy = false, loopRunning = false, loopEnded = false, quit = false;
+    // The worker waits at a sync point: only then are messages delivered, so it never sees
+    // input change between two of its sync points.
+    bool parked = false;
     uint64_t posted = 0, handled = 0;
     std::vector<Timer> timers;
 
@@ -214,9 +217,12 @@ void SyncPoint()
     if (ScriptStalled(s) && s.now - s.lastEffect >= StillRunningMs) EndRun(3, "still running");
     // The worker goes on only once the main thread has handled every message.
     if (!IsMainThread()) {
+        s.parked = true;
+        s.changed.notify_all();
         s.changed.wait(lock, [&] {
             return s.loopEnded || (s.loopRunning && s.queue.empty() && !s.busy);
         });
+        s.parked = false;
     }
 }
 
@@ -343,7 +349,7 @@ void RunMessageLoop()
     s.loopRunning = true;
     s.changed.notify_all();
     for (;;) {
-        s.changed.wait(lock, [&] { return s.quit || !s.queue.empty(); });
+        s.changed.wait(lock, [&] { return s.quit || (!s.queue.empty() && s.parked); });
         if (s.quit) break;
         Message m = s.queue.front();
         s.queue.pop_front();
@@ -374,7 +380,10 @@ void SendClose()
     Post(s, WM_CLOSE, 0, 0);
     uint64_t mine = s.posted;
     // Messages are handled in order, so ours is done once `handled` reaches it.
+    s.parked = true;
+    s.changed.notify_all();
     s.changed.wait(lock, [&] { return s.loopEnded || s.handled >= mine; });
+    s.parked = false;
 }
 
 // ---- Display -----------------------------------------------------------------------------
