@@ -18,7 +18,7 @@ void ShowOpeningCover()
     QuietTicks = 0xFFFFFF;
     Picture cover{};
     LoadPng("DATA/begcvr.png", &cover);
-    RequireScreenSize(cover.Width, cover.Height, "DATA/begcvr.png");
+    RequireScreenSize(cover.Width, cover.Height, cover.Pixels, "DATA/begcvr.png");
     plat::Sleep(2000);
 
     uint16_t* screen = ComposeBuffer.Pixels;
@@ -50,7 +50,7 @@ void ShowClosingCover()
     QuietTicks = 0xFFFFFF;
     Picture cover{};
     LoadJpeg("DATA/endcvr.jpg", &cover);
-    RequireScreenSize(cover.Width, cover.Height, "DATA/endcvr.jpg");
+    RequireScreenSize(cover.Width, cover.Height, cover.Pixels, "DATA/endcvr.jpg");
 
     uint16_t* screen = ComposeBuffer.Pixels;
     std::memset(screen, 0, sizeof(uint16_t) * FramePixels);

@@ -23,7 +23,7 @@ namespace {
 void LoadScreenPng(const char* name, Picture* picture)
 {
     LoadPng(name, picture);
-    RequireScreenSize(picture->Width, picture->Height, name);
+    RequireScreenSize(picture->Width, picture->Height, picture->Pixels, name);
 }
 
 void LoadScreenGif(const char* name, IndexedPicture* picture)
@@ -31,7 +31,7 @@ void LoadScreenGif(const char* name, IndexedPicture* picture)
     // The palette is not used by anything that reads the maps.
     uint8_t palette[768];
     LoadGif(name, picture, palette);
-    RequireScreenSize(picture->Width, picture->Height, name);
+    RequireScreenSize(picture->Width, picture->Height, picture->Indices, name);
 }
 
 void LoadHighlight(HotSpotMap& map, int value, const char* name)
@@ -54,11 +54,7 @@ void FreeMap(HotSpotMap& map)
 
 }  // namespace
 
-void RequireScreenSize(int32_t width, int32_t height, const char* name)
-{
-    if (width != FrameWidth || height != FrameHeight)
-        FatalErrorF("Bad picture size - file: %s !", name);
-}
+void BadPictureSize(const char* name) { FatalErrorF("Bad picture size - file: %s !", name); }
 
 void LoadPanelPictures()
 {

@@ -2,6 +2,7 @@
 // highlights, plus the transition map of the dissolve.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 
 #include "data/picture.h"
 
@@ -35,5 +36,14 @@ void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels);
 // are freed by RunMagazine.
 void FreePanelImages();
 
-// Every full-screen picture is addressed as 640 x 480; anything else is refused by name.
-void RequireScreenSize(int32_t width, int32_t height, const char* name);
+// Every full-screen picture is addressed as 640 x 480; anything else is refused by name,
+// its freshly loaded `data` freed first.
+[[noreturn]] void BadPictureSize(const char* name);
+template <typename T>
+void RequireScreenSize(int32_t width, int32_t height, T*& data, const char* name)
+{
+    if (width == 640 && height == 480) return;
+    std::free(data);
+    data = nullptr;
+    BadPictureSize(name);
+}
