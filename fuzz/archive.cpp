@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         OpenArchive(ScratchArchivePath());
     } catch (const FatalErrorThrown&) {
+        unlink(ScratchArchivePath());
         return 0;
     }
     int n = 0;
@@ -22,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     FreeArchive();
+    unlink(ScratchArchivePath());
     return 0;
 }

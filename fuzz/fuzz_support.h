@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
+// Each input's archive is removed again once the input is done.
 inline const char* ScratchArchivePath()
 {
-    static const std::string path = "/tmp/mivora-fuzz-" + std::to_string(getpid()) + ".rs";
-    return path.c_str();
+    static char path[64];
+    if (!path[0]) std::snprintf(path, sizeof path, "/tmp/mivora-fuzz-%d.rs", static_cast<int>(getpid()));
+    return path;
 }
 
 inline void WriteBytes(const char* path, const uint8_t* data, size_t size)

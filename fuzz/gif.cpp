@@ -28,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const FatalErrorThrown&) {
     }
     FreeArchive();
+    unlink(ScratchArchivePath());
     return 0;
 }
