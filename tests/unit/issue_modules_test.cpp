@@ -18,6 +18,9 @@ struct Tune {
     const char* title;
 };
 
+// Keeps test listings readable instead of dumping the record's bytes.
+void PrintTo(const Tune& tune, std::ostream* os) { *os << tune.file; }
+
 const Tune kTunes[] = {{"Msx0.xm", "Morning Ink"}, {"Msx1.xm", "Paper Lanterns"}, {"Msx2.xm", "Night Reader"}};
 
 std::string ModulePath(const char* file)
