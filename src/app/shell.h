@@ -16,6 +16,3 @@ int32_t IsWindowedCommandLine(const char* commandLine);
 int MivoraMain(const char* commandLine);
 void WorkerThread();
 void RestoreCursor();
-// The music back end and module the settings choose.
-int32_t PlayerKind();
-const char* StartingModule();

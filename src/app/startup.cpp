@@ -23,21 +23,6 @@ int32_t IsWindowedCommandLine(const char* commandLine)
     return commandLine && std::strncmp(commandLine, "-win", 4) == 0 ? 1 : 0;
 }
 
-int32_t PlayerKind()
-{
-    if (Settings.UseMsxPlayer == 0) return 1;
-    if (Settings.MusicPlayer == 216) return 3;
-    if (Settings.MusicPlayer == 217) return 2;
-    return 0;
-}
-
-const char* StartingModule()
-{
-    if (Settings.StartingTune == 203) return "Msx0.xm";
-    if (Settings.StartingTune == 204) return "Msx1.xm";
-    return "Msx2.xm";
-}
-
 void RestoreCursor()
 {
     plat::SetCursor(SavedCursor);
@@ -80,7 +65,10 @@ int MivoraMain(const char* commandLine)
 
     plat::ShowMainWindow();
     InitDisplay();
-    InitPlayer(&PlayerOps, StartingModule(), Settings.SoundQuality, PlayerKind());
+    int32_t kind;
+    const char* module;
+    ChoosePlayer(Settings, &kind, &module);
+    InitPlayer(&PlayerOps, module, Settings.SoundQuality, kind);
 
     std::thread worker(WorkerThread);
     if (Settings.CursorHide == 1) CursorHideEnabled = 1;

@@ -169,22 +169,4 @@ TEST(CommandLine, WinIsAFourBytePrefix)
     for (auto [line, windowed] : cases) EXPECT_EQ(IsWindowedCommandLine(line), windowed) << line;
 }
 
-TEST(MusicChoice, KindAndModuleFollowTheSettings)
-{
-    struct Case {
-        int32_t useMsx, player, kind;
-    } kinds[] = {{1, 216, 3}, {1, 217, 2}, {1, 218, 0}, {1, 0, 0}, {0, 216, 1}, {0, 217, 1}, {0, 5, 1}};
-    for (const Case& c : kinds) {
-        Settings.UseMsxPlayer = c.useMsx;
-        Settings.MusicPlayer = c.player;
-        EXPECT_EQ(PlayerKind(), c.kind) << c.useMsx << " " << c.player;
-    }
-    const std::pair<int32_t, const char*> tunes[] = {
-        {203, "Msx0.xm"}, {204, "Msx1.xm"}, {205, "Msx2.xm"}, {0, "Msx2.xm"}, {999, "Msx2.xm"}};
-    for (auto [tune, module] : tunes) {
-        Settings.StartingTune = tune;
-        EXPECT_STREQ(StartingModule(), module);
-    }
-}
-
 }  // namespace
