@@ -106,11 +106,11 @@ TEST_F(ExportTest, UncreatableFileIsSkipped)
     // A removed working directory refuses every creation, whoever runs the test.
     std::filesystem::create_directory("gone");
     std::filesystem::current_path("gone");
-    std::filesystem::remove(dir_ / "gone");
+    std::filesystem::remove(scratch_->path() / "gone");
     testing::internal::CaptureStderr();
     Export("text");
     std::string err = testing::internal::GetCapturedStderr();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(scratch_->path());
     EXPECT_NE(err.find("art-0.txt"), std::string::npos);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_EQ(ExportCounter, 1);

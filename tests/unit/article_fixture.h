@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,11 +61,7 @@ class ArticleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/mivora-article-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        scratch_.emplace();
         DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0,
                                        0, 0, 0, "");
         ASSERT_NE(DefaultFont, nullptr);
@@ -90,8 +87,7 @@ protected:
         font_bitmap = nullptr;
         DefaultFont = nullptr;
         CompatibleHDC = nullptr;
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
     }
 
     // Writes the archive and opens it; a bitmap font member is added unless given.
@@ -150,8 +146,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path dir_;
-    std::filesystem::path old_;
+    std::optional<ScratchDirectory> scratch_;
     Article article_;
     bool laidOut_ = false;
     BitmapFont bitFont_;

@@ -9,34 +9,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;
 
 // Runs each test in a fresh directory of its own (temporary files go to the current one).
 class DataDirTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir_ = cwd;
-        char pattern[] = "/tmp/mivora-data-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
+    void SetUp() override { scratch_.emplace(); }
     void TearDown() override
     {
         FreeArchive();
-        EXPECT_EQ(chdir(oldDir_.c_str()), 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        scratch_.reset();
     }
 
     static void WriteFile(const std::string& path, const Bytes& bytes)
@@ -77,6 +68,5 @@ protected:
         return n;
     }
 
-    std::string oldDir_;
-    std::string dir_;
+    std::optional<ScratchDirectory> scratch_;
 };

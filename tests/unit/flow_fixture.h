@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "platform/headless/replay.h"
+#include "test_support.h"
 
 namespace flowtest {
 
@@ -159,20 +161,12 @@ protected:
     {
         // A fatal error in an earlier test gives the display back.
         InitDisplay();
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir_ = cwd;
-        char pattern[] = "/tmp/mivora-flow-unit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        scratch_.emplace();
     }
     void TearDown() override
     {
         FreeArchive();
-        EXPECT_EQ(chdir(oldDir_.c_str()), 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        scratch_.reset();
     }
     static void MakeArchive(const Members& members)
     {
@@ -183,8 +177,7 @@ protected:
         OpenArchive();
     }
 
-    std::string oldDir_;
-    std::string dir_;
+    std::optional<ScratchDirectory> scratch_;
 };
 
 }  // namespace flowtest

@@ -10,25 +10,13 @@
 #include <vector>
 
 #include "setup/settings.h"
+#include "test_support.h"
 
 namespace {
 
 // Each test in a directory of its own: mivora.cfg is a fixed name.
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        old_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/mivora-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
     static void Write(const std::vector<uint8_t>& bytes)
     {
         std::ofstream("mivora.cfg", std::ios::binary)
@@ -46,7 +34,7 @@ protected:
             for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(f) >> (8 * b)));
         return bytes;
     }
-    std::filesystem::path old_, dir_;
+    ScratchDirectory scratch_;
 };
 
 const int32_t* Fields() { return &Settings.WaitVsync; }

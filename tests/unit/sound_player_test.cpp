@@ -18,6 +18,7 @@
 #include "sound/player.h"
 #include "sound_xm.h"
 #include "test_support.h"
+#include "test_support.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -49,9 +50,6 @@ class Sound : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/mivora-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         tuneA_ = Write("a.xm", MakeTestXm(0));
         tuneB_ = Write("b.xm", MakeTestXm(1));
         plat::headless::SetAudioDeviceBusy(false);
@@ -63,7 +61,6 @@ protected:
         plat::headless::FinishAudio();
         plat::headless::SetAudioDeviceBusy(false);
         plat::headless::Options = {};
-        fs::remove_all(dir_);
     }
     std::string Write(const char* name, const std::vector<uint8_t>& bytes)
     {
@@ -80,7 +77,8 @@ protected:
         if (skip) Pull(static_cast<int>(skip));
         return Pull(frames);
     }
-    std::string dir_, tuneA_, tuneB_;
+    ScratchDirectory scratch_{false};
+    std::string dir_ = scratch_.path(), tuneA_, tuneB_;
 };
 
 // ---- Kind selection ------------------------------------------------------------------------

@@ -2,6 +2,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "app/fatal.h"
@@ -16,3 +20,33 @@
             EXPECT_EQ(fatal.text, std::string(message));                              \
         }                                                                             \
     } while (0)
+
+// A fresh directory under /tmp, removed again at the end. Entered by default, since the
+// archive's temporary files and mivora.cfg live in the current directory.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(bool enter = true)
+    {
+        char pattern[] = "/tmp/mivora-test-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        if (enter) {
+            previous_ = std::filesystem::current_path();
+            std::filesystem::current_path(path_);
+        }
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
