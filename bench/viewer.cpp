@@ -59,14 +59,7 @@ bool SetUpOnce()
     TitleFont = LoadBitmapFont(static_cast<BitmapFont*>(AllocZeroed(sizeof(BitmapFont))),
                                "DATA/font1.fnt");
     LoadHotSpotMaps();
-    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
-                                   0, 0, "");
-    CompatibleHDC = text::CreateCompatibleDC();
-    text::SelectFont(CompatibleHDC, DefaultFont);
-    font_bitmap = text::CreateDIBSection(FrameWidth, FrameHeight, nullptr);
-    text::SelectBitmap(CompatibleHDC, font_bitmap);
-    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
-    text::SetTextColor(CompatibleHDC, 0xFF0000);
+    CreateTextObjects();
     SelectPanelVariant(1);
 
     Busy = LayoutArticle(static_cast<Article*>(AllocZeroed(sizeof(Article))), "ARTS/cdaudio.txt",

@@ -16,6 +16,21 @@
 #include "sound/player.h"
 #include "viewer/viewer.h"
 
+void CreateTextObjects()
+{
+    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
+                                   0, 0, "");
+    CompatibleHDC = text::CreateCompatibleDC();
+    if (!CompatibleHDC) FatalError("CompatibleHDC == NULL !");
+    text::SelectFont(CompatibleHDC, DefaultFont);
+    font_bitmap = text::CreateDIBSection(FrameWidth, FrameHeight, nullptr);
+    if (!font_bitmap) FatalError("font_bitmap == NULL");
+    text::SelectBitmap(CompatibleHDC, font_bitmap);
+    text::SetBkColor(CompatibleHDC, 0);
+    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
+    text::SetTextColor(CompatibleHDC, 0xFF0000);
+}
+
 namespace {
 
 constexpr int32_t HistorySize = 32;
@@ -286,17 +301,7 @@ void SetUp()
                                "DATA/font1.fnt");
     LoadHotSpotMaps();
 
-    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
-                                   0, 0, "");
-    CompatibleHDC = text::CreateCompatibleDC();
-    if (!CompatibleHDC) FatalError("CompatibleHDC == NULL !");
-    text::SelectFont(CompatibleHDC, DefaultFont);
-    font_bitmap = text::CreateDIBSection(FrameWidth, FrameHeight, nullptr);
-    if (!font_bitmap) FatalError("font_bitmap == NULL");
-    text::SelectBitmap(CompatibleHDC, font_bitmap);
-    text::SetBkColor(CompatibleHDC, 0);
-    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
-    text::SetTextColor(CompatibleHDC, 0xFF0000);
+    CreateTextObjects();
 
     HistoryDepth = -1;
     ArticlePointer = OpenDocument("ARTS/menu.lg2");

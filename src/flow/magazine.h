@@ -17,5 +17,8 @@ extern uint16_t* ScratchBuffer;
 extern Article* ArticlePointer;
 extern BitmapFont* TitleFont;
 
+// The font, memory device context and DIB section that all text is drawn through.
+void CreateTextObjects();
+
 void ShowOpeningCover();
 void ShowClosingCover();
