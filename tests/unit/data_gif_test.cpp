@@ -69,7 +69,7 @@ private:
     Bytes data_;
 };
 
-struct GifSpec {
+struct GifLayout {
     int width = 4, height = 1;
     int minCodeSize = 2;
     int globalBits = 1;  // the table has 2^(bits+1) entries
@@ -93,7 +93,7 @@ Bytes SubBlocks(const Bytes& data, size_t blockSize = 255)
 }
 
 // Palette entry i is (i, 255 - i, i * 3) so that tests can tell entries apart.
-Bytes MakeGif(const GifSpec& s, const Bytes& codeData, size_t blockSize = 255)
+Bytes MakeGif(const GifLayout& s, const Bytes& codeData, size_t blockSize = 255)
 {
     Bytes gif = {'G', 'I', 'F', '8', '9', 'a', static_cast<uint8_t>(s.width), 0,
                  static_cast<uint8_t>(s.height), 0,
@@ -257,9 +257,9 @@ Bytes ReferenceLzw(const Bytes& data, int m, size_t count)
 
 TEST(DataGif, SixteenColoursReadFortyEightPaletteBytes)
 {
-    GifSpec spec;
-    spec.globalBits = 3;
-    const Decoded d = Decode(MakeGif(spec, Codes(2, {4, 1, 2, 3, 0, 5})));
+    GifLayout layout;
+    layout.globalBits = 3;
+    const Decoded d = Decode(MakeGif(layout, Codes(2, {4, 1, 2, 3, 0, 5})));
     ASSERT_TRUE(d.ok);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(d.palette[3 * i], i);
@@ -291,10 +291,10 @@ TEST(DataGif, CodeSequences)
         {"nine-bit indices keep their low 8 bits", 9, 5, {512, 300, 300, 514, 513}, {44, 44, 44, 44, 0}},
     };
     for (const Case& c : cases) {
-        GifSpec spec;
-        spec.width = c.width;
-        spec.minCodeSize = c.m;
-        const Decoded d = Decode(MakeGif(spec, Codes(c.m, c.codes)));
+        GifLayout layout;
+        layout.width = c.width;
+        layout.minCodeSize = c.m;
+        const Decoded d = Decode(MakeGif(layout, Codes(c.m, c.codes)));
         ASSERT_TRUE(d.ok) << c.what;
         EXPECT_EQ(d.indices, c.expected) << c.what;
     }
@@ -319,24 +319,24 @@ TEST(DataGif, FullTableKeepsTwelveBitsUntilAClear)
     writer.Put(5);
     expected.push_back(2);
     expected.push_back(1);
-    GifSpec spec;
-    spec.width = static_cast<int>(expected.size());
-    const Decoded d = Decode(MakeGif(spec, writer.Finish()));
+    GifLayout layout;
+    layout.width = static_cast<int>(expected.size());
+    const Decoded d = Decode(MakeGif(layout, writer.Finish()));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.indices, expected);
 }
 
 TEST(DataGif, RefusedFiles)
 {
-    GifSpec spec;
+    GifLayout layout;
     const Bytes codes = Codes(2, {4, 1, 5});
-    Bytes notGif = MakeGif(spec, codes);
+    Bytes notGif = MakeGif(layout, codes);
     notGif[0] = 'J';
-    GifSpec small = spec;
+    GifLayout small = layout;
     small.minCodeSize = 1;
-    GifSpec large = spec;
+    GifLayout large = layout;
     large.minCodeSize = 10;
-    const Bytes good = MakeGif(spec, codes);
+    const Bytes good = MakeGif(layout, codes);
     struct Case {
         const char* what;
         Bytes file;
@@ -354,7 +354,7 @@ TEST(DataGif, RefusedFiles)
 TEST(DataGif, FilesAsImageEditorsWriteThem)
 {
     const Bytes indices = {0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 2, 2, 0, 0, 3, 3, 2, 0, 2, 0};
-    GifSpec plain;
+    GifLayout plain;
     plain.width = 4;
     plain.height = 5;
     const Bytes codes = Compress(indices, 2);
@@ -363,12 +363,12 @@ TEST(DataGif, FilesAsImageEditorsWriteThem)
     EXPECT_EQ(reference.indices, indices);
 
     // Graphic control and comment blocks before the image are skipped.
-    GifSpec withExtensions = plain;
+    GifLayout withExtensions = plain;
     withExtensions.extensions = {0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x21, 0xFE, 3, 'h', 'i', '!', 2, 'x', 'y', 0};
     EXPECT_EQ(Decode(MakeGif(withExtensions, codes)).indices, indices);
 
     // The separator byte is not checked.
-    GifSpec oddSeparator = plain;
+    GifLayout oddSeparator = plain;
     oddSeparator.separator = 0;
     EXPECT_EQ(Decode(MakeGif(oddSeparator, codes)).indices, indices);
 
@@ -376,7 +376,7 @@ TEST(DataGif, FilesAsImageEditorsWriteThem)
     EXPECT_EQ(Decode(MakeGif(plain, codes, 1)).indices, indices);
 
     // A local colour table replaces the global one.
-    GifSpec local = plain;
+    GifLayout local = plain;
     local.imageFlags = 0x80 | 1;
     local.localTable = {9, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11, 12};
     const Decoded withLocal = Decode(MakeGif(local, codes));
@@ -385,13 +385,13 @@ TEST(DataGif, FilesAsImageEditorsWriteThem)
               (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11, 12, 0}));
 
     // No global table: nothing is read as one.
-    GifSpec noGlobal = local;
+    GifLayout noGlobal = local;
     noGlobal.globalTable = false;
     noGlobal.globalBits = 0;
     EXPECT_EQ(Decode(MakeGif(noGlobal, codes)).indices, indices);
 
     // Interlaced rows come in passes 0, 4 / 2 / 1, 3 and are put in their places.
-    GifSpec interlaced;
+    GifLayout interlaced;
     interlaced.width = 2;
     interlaced.height = 6;
     interlaced.imageFlags = 0x40;
@@ -404,17 +404,17 @@ TEST(DataGif, RoundTripsOfLargerMaps)
 {
     std::mt19937 rng(5);
     for (int round = 0; round < 6; ++round) {
-        GifSpec spec;
-        spec.width = 97 + round * 13;
-        spec.height = 61;
-        spec.minCodeSize = 8;
-        spec.globalBits = 7;
+        GifLayout layout;
+        layout.width = 97 + round * 13;
+        layout.height = 61;
+        layout.minCodeSize = 8;
+        layout.globalBits = 7;
         Bytes indices;
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+        for (int y = 0; y < layout.height; ++y)
+            for (int x = 0; x < layout.width; ++x)
                 indices.push_back(round % 2 ? static_cast<uint8_t>(rng() % (round * 40 + 2))
                                             : static_cast<uint8_t>((x / 3 + y / 5 + (x * y) / 97) & 0xFF));
-        const Decoded d = Decode(MakeGif(spec, Compress(indices, 8)));
+        const Decoded d = Decode(MakeGif(layout, Compress(indices, 8)));
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(d.indices, indices) << "round " << round;
     }
@@ -425,10 +425,10 @@ TEST(DataGif, RandomCodeStreamsDecodeAsThePrefixChainSays)
     std::mt19937 rng(3);
     for (int round = 0; round < 3000; ++round) {
         const int m = 2 + static_cast<int>(rng() % 8);
-        GifSpec spec;
-        spec.minCodeSize = m;
-        spec.width = 1 + static_cast<int>(rng() % 200);
-        spec.height = 1 + static_cast<int>(rng() % 20);
+        GifLayout layout;
+        layout.minCodeSize = m;
+        layout.width = 1 + static_cast<int>(rng() % 200);
+        layout.height = 1 + static_cast<int>(rng() % 20);
         // Mostly valid codes with some out of range ones, clears and ends.
         CodeWriter writer(m);
         const int clear = 1 << m;
@@ -445,9 +445,9 @@ TEST(DataGif, RandomCodeStreamsDecodeAsThePrefixChainSays)
             writer.Put(code & ((1 << 12) - 1));
         }
         const Bytes data = writer.Finish();
-        const Decoded d = Decode(MakeGif(spec, data));
+        const Decoded d = Decode(MakeGif(layout, data));
         ASSERT_TRUE(d.ok);
-        const size_t count = static_cast<size_t>(spec.width) * spec.height;
+        const size_t count = static_cast<size_t>(layout.width) * layout.height;
         ASSERT_EQ(d.indices, ReferenceLzw(data, m, count)) << "round " << round;
     }
 }
@@ -456,9 +456,9 @@ class DataGifMember : public DataDirTest {};
 
 TEST_F(DataGifMember, LoadGifAndTheBlackEntry)
 {
-    GifSpec spec;  // palette entry 0 is (0, 255, 0): not black
-    spec.width = 3;
-    Bytes gif = MakeGif(spec, Codes(2, {4, 0, 1, 0, 5}));
+    GifLayout layout;  // palette entry 0 is (0, 255, 0): not black
+    layout.width = 3;
+    Bytes gif = MakeGif(layout, Codes(2, {4, 0, 1, 0, 5}));
     Bytes black = gif;
     black[14] = 0;  // entry 0 becomes (0, 0, 0)
     MakeArchive({{"map.gif", gif}, {"black.GIF", black}, {"bad.gif", Bytes{'G', 'I', 'X'}}});
