@@ -637,8 +637,10 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
 
 }  // namespace text
 
-// fontconfig keeps (and partly loses) blocks made while parsing its configuration; they are
-// not ours, so the leak checker of sanitizer builds is told to look away from them.
+// Sanitizer builds: blocks that system libraries keep (and partly lose) for the life of the
+// process are not ours — fontconfig's parsed configuration, and what SDL's session bus
+// connection leaves in libdbus — so the leak checker is told to look away from them. It sits
+// here because every program of ours links the text engine.
 #if defined(__SANITIZE_ADDRESS__)
 #define MIVORA_LSAN 1
 #elif defined(__has_feature)
@@ -646,6 +648,11 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
 #define MIVORA_LSAN 1
 #endif
 #endif
+
 #ifdef MIVORA_LSAN
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
 #endif
