@@ -560,6 +560,14 @@ struct PixelArt {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) Set(x, y, v);
     }
+    // A one-cell frame around the picture.
+    void Frame(uint8_t v)
+    {
+        Rect(0, 0, w, 1, v);
+        Rect(0, h - 1, w, h, v);
+        Rect(0, 0, 1, h, v);
+        Rect(w - 1, 0, w, h, v);
+    }
 };
 
 void WritePixelArt(const std::string& name, const PixelArt& art, int scale, const std::vector<Rgb>& pal)
@@ -602,14 +610,7 @@ PixelArt Castle(bool night)
     a.Set(12, 13, night ? 9 : 8);
     a.Set(27, 13, night ? 9 : 8);
     a.Set(20, 9, night ? 9 : 8);
-    for (int x = 0; x < 40; ++x) {
-        a.Set(x, 0, 10);
-        a.Set(x, 29, 10);
-    }
-    for (int y = 0; y < 30; ++y) {
-        a.Set(0, y, 10);
-        a.Set(39, y, 10);
-    }
+    a.Frame(10);
     return a;
 }
 
@@ -626,14 +627,7 @@ PixelArt Ship(bool stormy)
     for (int y = 6; y < 16; ++y) a.Rect(21, y, 21 + (y - 5) / 2 + 2, y + 1, 7);
     for (int y = 8; y < 16; ++y) a.Rect(19 - (y - 7) / 2 - 1, y, 20, y + 1, 7);
     a.Rect(20, 3, 24, 5, 8);
-    for (int x = 0; x < 40; ++x) {
-        a.Set(x, 0, 10);
-        a.Set(x, 29, 10);
-    }
-    for (int y = 0; y < 30; ++y) {
-        a.Set(0, y, 10);
-        a.Set(39, y, 10);
-    }
+    a.Frame(10);
     return a;
 }
 
@@ -673,14 +667,7 @@ PixelArt Cat(bool blink)
         a.Set(28, 11 + k, 8);
         a.Set(29, 10 + k * 2, 8);
     }
-    for (int x = 0; x < 40; ++x) {
-        a.Set(x, 0, 10);
-        a.Set(x, 29, 10);
-    }
-    for (int y = 0; y < 30; ++y) {
-        a.Set(0, y, 10);
-        a.Set(39, y, 10);
-    }
+    a.Frame(10);
     return a;
 }
 
