@@ -30,25 +30,6 @@ protected:
         scratch_.reset();
     }
 
-    static void WriteFile(const std::string& path, const Bytes& bytes)
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) {
-            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        }
-        std::fclose(f);
-    }
-    static Bytes ReadFile(const std::string& path)
-    {
-        Bytes bytes;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return bytes;
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-        return bytes;
-    }
     // Writes mivora.rs from (name, bytes) pairs and opens it.
     static void MakeArchive(const std::vector<std::pair<std::string, Bytes>>& members,
                             bool compress = true)

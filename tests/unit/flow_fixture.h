@@ -25,27 +25,6 @@ namespace flowtest {
 using Bytes = std::vector<uint8_t>;
 using Members = std::vector<std::pair<std::string, Bytes>>;
 
-inline Bytes ReadFile(const std::string& path)
-{
-    Bytes bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-inline void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
-}
-
 // A PNG of 5-5-5 pixels; loading it gives the same pixels back.
 inline Bytes Png(int width, int height, const std::vector<uint16_t>& pixels)
 {
