@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
 

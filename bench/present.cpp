@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "core/display.h"
 
 namespace {
 

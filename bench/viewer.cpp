@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/fatal.h"
-#include "app/input.h"
 #include "article/article.h"
+#include "core/display.h"
+#include "core/fatal.h"
+#include "core/input.h"
 #include "data/archive.h"
 #include "flow/magazine.h"
-#include "flow/panel.h"
 #include "setup/settings.h"
+#include "viewer/buffers.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

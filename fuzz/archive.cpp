@@ -1,7 +1,7 @@
 // The archive directory reader and extraction on arbitrary archive files.
 #include <cstdlib>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "fuzz_support.h"
 

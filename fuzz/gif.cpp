@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "data/gif.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "fuzz_support.h"

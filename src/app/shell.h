@@ -5,7 +5,6 @@
 
 #include "platform/platform.h"
 
-extern int32_t WindowedMode;
 extern std::atomic<int32_t> WorkerFinished;
 extern plat::CursorHandle SavedCursor;
 extern plat::CursorHandle ArrowCursor;
@@ -16,3 +15,6 @@ int32_t IsWindowedCommandLine(const char* commandLine);
 int MivoraMain(const char* commandLine);
 void WorkerThread();
 void RestoreCursor();
+// What a fatal error undoes before its box shows: stops the music and the CD and gives the
+// display back. Start-up registers it with the fatal-error path.
+void FatalCleanup();

@@ -1,19 +1,20 @@
+// Start-up and shutdown of the process, and the worker thread.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
-#include "app/display.h"
-#include "app/fatal.h"
-#include "app/input.h"
 #include "app/shell.h"
+#include "app/window.h"
+#include "core/display.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "flow/magazine.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
+#include "sound/cd.h"
 #include "sound/player.h"
 
-int32_t WindowedMode;
 std::atomic<int32_t> WorkerFinished{0};
 plat::CursorHandle SavedCursor;
 plat::CursorHandle ArrowCursor;
@@ -27,6 +28,13 @@ void RestoreCursor()
 {
     plat::SetCursor(SavedCursor);
     if (ArrowCursor != SavedCursor) plat::DestroyCursor(ArrowCursor);
+}
+
+void FatalCleanup()
+{
+    DeInitPlayer(&PlayerOps);
+    CdControl(1);
+    ReleaseDisplay();
 }
 
 void WorkerThread()
@@ -43,6 +51,7 @@ void RestoreCursorAtExit() { RestoreCursor(); }
 
 int MivoraMain(const char* commandLine)
 {
+    SetFatalCleanup(FatalCleanup);
     if (IsWindowedCommandLine(commandLine)) WindowedMode = 1;
 
     OpenArchive();

@@ -1,21 +1,13 @@
-#include "app/input.h"
+// The window procedure: input into InputState, the cursor-hide timer, the refused close.
+#include "app/window.h"
 
 #include "app/shell.h"
+#include "core/input.h"
 #include "platform/platform.h"
 
-InputStateRecord InputState;
-std::atomic<uint32_t> QuietTicks{0};
 uint32_t CursorTimerId;
 std::atomic<int32_t> CursorHideEnabled{0};
 int32_t LastCursorX, LastCursorY;
-
-int32_t PeekClick() { return InputState.ClickLatch == 1 ? InputState.ButtonState.load() : 0; }
-
-void ConsumeClick()
-{
-    int32_t buttons = InputState.ButtonState;
-    if (buttons == 1 || buttons == 2) InputState.ClickLatch = 0;
-}
 
 void CursorHideTick()
 {

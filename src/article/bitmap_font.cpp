@@ -1,8 +1,8 @@
 // The 8 x 16 bitmap font of a .fnt file, drawn straight into 16-bit pixels.
 #include <cstdlib>
 
-#include "app/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 
 namespace {

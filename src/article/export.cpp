@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
 #include "platform/platform.h"
 
 int32_t ExportCounter = 0;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/input.h"
 #include "article/article.h"
+#include "core/input.h"
 
 int32_t ColumnOffset = 0;
 text::Font* SelectedFont = nullptr;

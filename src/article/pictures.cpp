@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
 
 namespace {
 

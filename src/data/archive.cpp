@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/huffman.h"
 
 ArchiveEntry* ArchiveDirectory = nullptr;

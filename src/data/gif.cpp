@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/picture.h"
 
 uint16_t PackRgb555(uint8_t r, uint8_t g, uint8_t b)

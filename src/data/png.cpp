@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
 

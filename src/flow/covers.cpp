@@ -2,11 +2,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/input.h"
+#include "core/display.h"
+#include "core/input.h"
 #include "flow/magazine.h"
-#include "flow/panel.h"
 #include "platform/platform.h"
+#include "viewer/buffers.h"
+#include "viewer/panel.h"
 
 namespace {
 constexpr uint32_t DissolvePeriod = 40;

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/fatal.h"
-#include "app/input.h"
 #include "article/article.h"
-#include "flow/panel.h"
+#include "core/display.h"
+#include "core/fatal.h"
+#include "core/input.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
 #include "sound/player.h"
+#include "viewer/buffers.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 void CreateTextObjects()
@@ -30,6 +31,9 @@ void CreateTextObjects()
     text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
     text::SetTextColor(CompatibleHDC, 0xFF0000);
 }
+
+Article* ArticlePointer = nullptr;
+BitmapFont* TitleFont = nullptr;
 
 namespace {
 

@@ -2,17 +2,11 @@
 #pragma once
 #include <cstdint>
 
-#include "data/picture.h"
-
 struct Article;
 struct BitmapFont;
 
 void RunMagazine();
 
-// The screen picture of the covers and the transitions; 640 x 480.
-extern Picture ComposeBuffer;
-// The second spare frame of the slide without background.
-extern uint16_t* ScratchBuffer;
 // The document on screen.
 extern Article* ArticlePointer;
 extern BitmapFont* TitleFont;

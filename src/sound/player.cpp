@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 #include "platform/audio/music.h"
 #include "platform/platform.h"
 #include "setup/settings.h"

@@ -2,12 +2,12 @@
 // cross-fade are paced at 40 ms a step; the slides only by the presentation.
 #include <cstring>
 
-#include "app/display.h"
 #include "article/article.h"
-#include "flow/magazine.h"
-#include "flow/panel.h"
+#include "core/display.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
+#include "viewer/buffers.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

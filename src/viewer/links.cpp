@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "article/article.h"
-#include "flow/panel.h"
 #include "platform/platform.h"
 #include "sound/cd.h"
 #include "sound/player.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -1,6 +1,11 @@
-// The viewer's flags and requests, kept apart so that each operation can be used on its own.
+// The viewer's flags, requests and spare frames, kept apart so that each operation can be
+// used on its own.
 #include "article/article.h"
+#include "viewer/buffers.h"
 #include "viewer/viewer.h"
+
+Picture ComposeBuffer;
+uint16_t* ScratchBuffer = nullptr;
 
 int32_t ScrollEffectPending = 0;
 int32_t ScrollEffectDirection = 0;

@@ -2,12 +2,12 @@
 // the presentation and the link under a click.
 #include <cstring>
 
-#include "app/display.h"
-#include "app/input.h"
 #include "article/article.h"
-#include "flow/magazine.h"
-#include "flow/panel.h"
+#include "core/display.h"
+#include "core/input.h"
 #include "setup/settings.h"
+#include "viewer/buffers.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

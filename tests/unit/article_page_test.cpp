@@ -1,8 +1,8 @@
 // Page drawing: the fits rule and MoreBelow, columns and modes, justified output.
 #include <string>
 
-#include "app/input.h"
 #include "article_fixture.h"
+#include "core/input.h"
 
 namespace article_test {
 namespace {

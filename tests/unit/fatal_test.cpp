@@ -1,8 +1,10 @@
+// The allocator's zeroed blocks and refusals; the fatal-error path's clean-up and exit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "app/fatal.h"
+#include "app/shell.h"
+#include "core/fatal.h"
 #include "test_support.h"
 
 TEST(AllocZeroed, ZeroLengthGivesEightZeroBytes)
@@ -34,4 +36,21 @@ TEST(FatalError, EndsWithStatusOneAfterTheErrorLine)
             FatalError("Read error !");
         },
         ::testing::ExitedWithCode(1), "replay: MESSAGEBOX ERROR: Read error !");
+}
+
+namespace {
+int g_cleanups = 0;
+void CountCleanup() { ++g_cleanups; }
+}  // namespace
+
+TEST(FatalError, RunsTheRegisteredCleanupBeforeItEnds)
+{
+    g_cleanups = 0;
+    SetFatalCleanup(CountCleanup);
+    EXPECT_FATAL(FatalError("Read error !"), "Read error !");
+    EXPECT_EQ(g_cleanups, 1);
+    SetFatalCleanup(nullptr);
+    EXPECT_FATAL(FatalError("Read error !"), "Read error !");
+    EXPECT_EQ(g_cleanups, 1);
+    SetFatalCleanup(FatalCleanup);
 }

@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/input.h"
+#include "core/input.h"
 #include "flow/magazine.h"
 #include "flow_fixture.h"
 #include "platform/platform.h"
 #include "test_support.h"
+#include "viewer/buffers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/display.h"
+#include "core/display.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "platform/headless/replay.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/input.h"
-#include "flow/panel.h"
+#include "core/input.h"
 #include "flow_fixture.h"
 #include "test_support.h"
+#include "viewer/panel.h"
 
 namespace {
 

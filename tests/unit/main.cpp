@@ -1,11 +1,14 @@
+// The unit tests' entry: fatal errors throw, and undo what the program's start-up has them undo.
 #include <gtest/gtest.h>
 
-#include "app/fatal.h"
+#include "app/shell.h"
+#include "core/fatal.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // Fatal errors throw so each test can check the message and go on.
     SetFatalErrorThrows(true);
+    SetFatalCleanup(FatalCleanup);
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "app/display.h"
+#include "core/display.h"
 
 namespace {
 

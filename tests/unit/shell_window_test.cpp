@@ -1,8 +1,9 @@
 // Window procedure, input state, cursor-hide timer, command line and music choice.
 #include <gtest/gtest.h>
 
-#include "app/input.h"
 #include "app/shell.h"
+#include "app/window.h"
+#include "core/input.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 

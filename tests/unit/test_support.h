@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal.h"
+#include "core/fatal.h"
 
 // Runs `statement` and expects it to end in FatalError with exactly `message`.
 #define EXPECT_FATAL(statement, message)                                              \

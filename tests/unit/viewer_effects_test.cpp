@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "app/display.h"
 #include "article/article.h"
-#include "flow/magazine.h"
-#include "flow/panel.h"
+#include "core/display.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
+#include "viewer/buffers.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

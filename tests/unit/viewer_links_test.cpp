@@ -7,11 +7,11 @@
 #include <string>
 
 #include "article/article.h"
-#include "flow/panel.h"
 #include "platform/headless/devices.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "sound/player.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/fatal.h"
-#include "app/input.h"
 #include "article/article.h"
 #include "commands.h"
+#include "core/fatal.h"
+#include "core/input.h"
 #include "data/archive.h"
-#include "flow/panel.h"
+#include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace {

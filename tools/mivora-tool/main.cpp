@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/fatal.h"
 #include "commands.h"
+#include "core/fatal.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fatal.h"
 #include "commands.h"
+#include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
 

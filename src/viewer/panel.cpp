@@ -1,12 +1,11 @@
 // Panels, hot-spot maps and button highlights.
-#include "flow/panel.h"
+#include "viewer/panel.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/fatal.h"
-#include "app/input.h"
+#include "core/fatal.h"
+#include "core/input.h"
 #include "data/archive.h"
 
 Picture Panel0;

@@ -1,13 +1,14 @@
-#include "app/display.h"
+// The display: set-up, presentation of frames in the screen's layout, release.
+#include "core/display.h"
 
 #include <cstring>
 #include <string>
 
-#include "app/fatal.h"
-#include "app/shell.h"
+#include "core/fatal.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 
+int32_t WindowedMode;
 int32_t PixelFormat = 0;
 std::recursive_mutex DisplayLock;
 

@@ -1,4 +1,5 @@
-#include "app/fatal.h"
+// The fatal-error path and the allocator.
+#include "core/fatal.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -6,10 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/display.h"
 #include "platform/platform.h"
-#include "sound/cd.h"
-#include "sound/player.h"
 
 namespace {
 #ifdef MIVORA_FUZZ_BUILD
@@ -20,18 +18,19 @@ std::atomic<bool> g_throws{false};
 // A fatal error raised while another one is being reported (a failing step of the
 // clean-up) skips straight to the exit instead of recursing.
 std::atomic<bool> g_reporting{false};
+std::atomic<void (*)()> g_cleanup{nullptr};
 }  // namespace
 
 void SetFatalErrorThrows(bool on) { g_throws = on; }
+
+void SetFatalCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
 
 void FatalError(const char* text)
 {
     std::printf("\n ERROR %s ", text);
     std::fflush(stdout);
     if (!g_reporting.exchange(true)) {
-        DeInitPlayer(&PlayerOps);
-        CdControl(1);
-        ReleaseDisplay();
+        if (void (*cleanup)() = g_cleanup) cleanup();
         while (plat::ShowCursor(true) < 0) {
         }
         plat::MessageBox("ERROR", text);

@@ -19,14 +19,3 @@ extern std::atomic<uint32_t> QuietTicks;  // the covers set it to 0xFFFFFF to hi
 int32_t PeekClick();
 // Ends the visibility of a single-button press until the next release.
 void ConsumeClick();
-
-// The main window's procedure (main thread): records input, runs the cursor-hide timer and
-// lets the process end only once the worker has finished.
-intptr_t MainWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
-// One tick of the 250 ms cursor-hide timer.
-void CursorHideTick();
-
-constexpr uint32_t CursorTimerIdent = 1638;
-extern uint32_t CursorTimerId;
-extern std::atomic<int32_t> CursorHideEnabled;
-extern int32_t LastCursorX, LastCursorY;
