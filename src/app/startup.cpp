@@ -33,7 +33,7 @@ void RestoreCursor()
 void FatalCleanup()
 {
     DeInitPlayer(&PlayerOps);
-    CdControl(1);
+    CdControl(CD_STOP);
     ReleaseDisplay();
 }
 

@@ -101,15 +101,10 @@ void CloseDocument()
     ForgetSavedPage();
 }
 
-void StopMusic()
-{
-    if (PlayerOps.StopModule) PlayerOps.StopModule();
-}
-
 void PlayTune(const char* name)
 {
-    CdControl(1);
-    if (PlayerOps.PlayModule) PlayerOps.PlayModule(name);
+    CdControl(CD_STOP);
+    PlayerOps.PlayModule(name);
 }
 
 // A page move; two-column documents move by both columns unless the half view is on.
@@ -133,20 +128,20 @@ void RunCommand(int32_t c, LoopState& state)
 {
     Article* a = ArticlePointer;
     switch (c) {
-    case 27: state.BackRequested = 1; break;
-    case 33:
-    case 37: MovePage(true); Pause(); break;
-    case 34:
-    case 39: MovePage(false); Pause(); break;
-    case 35:
+    case plat::VK_ESCAPE: state.BackRequested = 1; break;
+    case plat::VK_PRIOR:
+    case plat::VK_LEFT: MovePage(true); Pause(); break;
+    case plat::VK_NEXT:
+    case plat::VK_RIGHT: MovePage(false); Pause(); break;
+    case plat::VK_END:
         RememberPage(a);
         for (int i = 0; i < 1000; ++i) PageDown(a);
         break;
-    case 36:
+    case plat::VK_HOME:
         RememberPage(a);
         for (int i = 0; i < 1000; ++i) PageUp(a);
         break;
-    case 38:
+    case plat::VK_UP:
         if (a->TwoColumns == 1 || a->NoLineScroll != 0) {
             MovePage(true);
             Pause();
@@ -154,7 +149,7 @@ void RunCommand(int32_t c, LoopState& state)
             RowUp(a);
         }
         break;
-    case 40:
+    case plat::VK_DOWN:
         if (a->TwoColumns == 1 || a->NoLineScroll != 0) {
             MovePage(false);
             Pause();
@@ -162,39 +157,39 @@ void RunCommand(int32_t c, LoopState& state)
             RowDown(a);
         }
         break;
-    case 49: PlayTune("Msx0.xm"); break;
-    case 50: PlayTune("Msx1.xm"); break;
-    case 51: PlayTune("Msx2.xm"); break;
-    case 72:
+    case '1': PlayTune("Msx0.xm"); break;
+    case '2': PlayTune("Msx1.xm"); break;
+    case '3': PlayTune("Msx2.xm"); break;
+    case 'H':
         if (!SameName(a->FileName, HelpPath)) {
             std::memset(RequestedPath, 0, sizeof RequestedPath);
             std::strcpy(RequestedPath, HelpPath);
             OpenRequested = 1;
         }
         break;
-    case 80:
+    case 'P':
         SelectPanelVariant(PanelVariant == 1 ? 0 : 1);
         Pause();
         break;
-    case 112: SetScrollPreset(0, 0, 0, 0); break;
-    case 113: SetScrollPreset(1, 1, 0, 0); break;
-    case 114: SetScrollPreset(1, 0, 1, 0); break;
-    case 115: SetScrollPreset(1, 1, 0, 1); break;
-    case 116: CdControl(3); StopMusic(); break;
-    case 117: CdControl(4); StopMusic(); break;
-    case 118: CdControl(6); StopMusic(); break;
-    case 119: CdControl(1); break;
-    case 120:
-        StopMusic();
+    case plat::VK_F1: SetScrollPreset(0, 0, 0, 0); break;
+    case plat::VK_F2: SetScrollPreset(1, 1, 0, 0); break;
+    case plat::VK_F3: SetScrollPreset(1, 0, 1, 0); break;
+    case plat::VK_F4: SetScrollPreset(1, 1, 0, 1); break;
+    case plat::VK_F5: CdControl(CD_PLAY); PlayerOps.StopModule(); break;
+    case plat::VK_F6: CdControl(CD_NEXT); PlayerOps.StopModule(); break;
+    case plat::VK_F7: CdControl(CD_PREVIOUS); PlayerOps.StopModule(); break;
+    case plat::VK_F8: CdControl(CD_STOP); break;
+    case plat::VK_F9:
+        PlayerOps.StopModule();
         state.MusicOff = 1;
         break;
-    case 121:
-        CdControl(1);
-        if (PlayerOps.ResumeModule) PlayerOps.ResumeModule();
+    case plat::VK_F10:
+        CdControl(CD_STOP);
+        PlayerOps.ResumeModule();
         state.MusicOff = 0;
         break;
-    case 122:
-        CdControl(2);
+    case plat::VK_F11:
+        CdControl(CD_EJECT);
         Pause();
         break;
     default: break;
@@ -237,22 +232,22 @@ bool RunPass(LoopState& state)
 
     int32_t c = InputState.KeyCode.load();
     switch (HotSpotUnderClick()) {
-    case 1: c = 38; break;
-    case 2: c = 39; break;
-    case 3: c = 40; break;
-    case 4: c = 37; break;
+    case 1: c = plat::VK_UP; break;
+    case 2: c = plat::VK_RIGHT; break;
+    case 3: c = plat::VK_DOWN; break;
+    case 4: c = plat::VK_LEFT; break;
     case 5:
         if (state.MusicOff == 0) {
-            c = 120;
+            c = plat::VK_F9;
             state.MusicOff = 1;
         } else {
-            c = 121;
+            c = plat::VK_F10;
             state.MusicOff = 0;
         }
         Pause();
         break;
     case 6: return false;
-    case 7: c = 72; break;
+    case 7: c = 'H'; break;
     default: break;
     }
     RunCommand(c, state);
@@ -343,7 +338,7 @@ void Leave()
     DefaultFont = nullptr;
     // The closing cover stays on screen meanwhile.
     plat::Sleep(2000);
-    CdControl(1);
+    CdControl(CD_STOP);
     text::DeleteDC(CompatibleHDC);
     CompatibleHDC = nullptr;
     std::fflush(stdout);

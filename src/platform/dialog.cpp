@@ -1,4 +1,7 @@
+// The dialog manager both platforms share: focus, tab order, radio groups, keys and clicks.
 #include "platform/dialog.h"
+
+#include "platform/platform.h"
 
 namespace plat {
 namespace {
@@ -94,7 +97,7 @@ void DialogKey(Dialog& dialog, int vk, bool shift)
     const auto& controls = dialog.Template.Controls;
     const int count = static_cast<int>(controls.size());
     switch (vk) {
-    case 9: {  // Tab: next tab stop in template order, wrapping
+    case VK_TAB: {  // next tab stop in template order, wrapping
         int step = shift ? -1 : 1;
         int start = dialog.Focus >= 0 ? dialog.Focus : (shift ? 0 : count - 1);
         for (int n = 1; n <= count; ++n) {
@@ -106,23 +109,26 @@ void DialogKey(Dialog& dialog, int vk, bool shift)
         }
         break;
     }
-    case 32:  // Space clicks the focused button
+    case VK_SPACE:  // clicks the focused button
         if (dialog.Focus >= 0) ClickControl(dialog, dialog.Focus);
         break;
-    case 13:  // Enter: a focused push button, otherwise the OK command
+    case VK_RETURN:  // a focused push button, otherwise the OK command
         if (dialog.Focus >= 0 && controls[dialog.Focus].Kind == ControlKind::PushButton)
             SendCommand(dialog, controls[dialog.Focus].Id);
         else
             SendCommand(dialog, IDOK);
         break;
-    case 27:
+    case VK_ESCAPE:
         SendCommand(dialog, IDCANCEL);
         break;
-    case 37: case 38: case 39: case 40: {  // arrows move within the group; radios follow
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {  // move within the group; radios follow
         if (dialog.Focus < 0) break;
         int first, last;
         GroupRange(dialog, dialog.Focus, first, last);
-        int step = (vk == 37 || vk == 38) ? -1 : 1;
+        int step = (vk == VK_LEFT || vk == VK_UP) ? -1 : 1;
         int size = last - first + 1;
         for (int n = 1; n < size; ++n) {
             int i = first + ((dialog.Focus - first + step * n) % size + size) % size;

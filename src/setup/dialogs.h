@@ -5,6 +5,16 @@
 
 #include "platform/dialog.h"
 
+// Control ids of the launcher's buttons and of the setup dialog's check boxes and push
+// buttons; the ids of its radio buttons are the setting values in setup/settings.h.
+enum : int32_t {
+    IDC_RUN = 101, IDC_ENTER_SETUP = 102, IDC_EXIT = 103,
+    IDC_SCROLL_WITHOUT_BACKGROUND = 169, IDC_WAIT_VSYNC = 200, IDC_USE_MSX_PLAYER = 201,
+    IDC_USE_MMX = 202, IDC_CROSSFADE = 206, IDC_SAVE_SETUP = 207, IDC_USE_BLTFAST = 210,
+    IDC_SOFTSCROLL = 211, IDC_SPEED_4 = 212, IDC_SPEED_8 = 213, IDC_SPEED_16 = 214,
+    IDC_SPEED_32 = 215, IDC_PLASMALIKE = 555, IDC_USE_SCROLL = 666, IDC_CURSOR_HIDE = 969,
+};
+
 // Flags of the dialog stage.
 extern int32_t RunRequested;
 extern int32_t SetupRequested;

@@ -1,3 +1,5 @@
+// The settings: defaults, mivora.cfg read and written little-endian, the scroll options made
+// consistent.
 #include "setup/settings.h"
 
 #include <cstdio>
@@ -23,11 +25,11 @@ void SetDefaultSettings()
     Settings.PlasmaLike = 1;
     Settings.UseScroll = 1;
     Settings.CursorHide = 1;
-    Settings.StartingTune = 203;
-    Settings.SoundQuality = 208;
+    Settings.StartingTune = IDC_TUNE_0;
+    Settings.SoundQuality = IDC_MAX_QUALITY;
     Settings.SoftScrollSpeed = 16;
-    Settings.MusicPlayer = 217;
-    Settings.FmodOut = 219;
+    Settings.MusicPlayer = IDC_BASS;
+    Settings.FmodOut = IDC_DSOUND;
     Settings.ScrollWithoutBackground = 0;
 }
 

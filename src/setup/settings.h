@@ -21,6 +21,14 @@ struct SettingsRecord {
 };
 static_assert(sizeof(SettingsRecord) == 60, "mivora.cfg is 60 bytes");
 
+// A choice of the setup dialog is stored as the control id of its ticked radio button.
+enum : int32_t {
+    IDC_TUNE_0 = 203, IDC_TUNE_1 = 204, IDC_TUNE_2 = 205,   // StartingTune
+    IDC_MAX_QUALITY = 208, IDC_MAX_SPEED = 209,              // SoundQuality
+    IDC_FMOD = 216, IDC_BASS = 217,                          // MusicPlayer
+    IDC_WINMM = 218, IDC_DSOUND = 219, IDC_A3D = 220,        // FmodOut
+};
+
 extern SettingsRecord Settings;
 
 void SetDefaultSettings();

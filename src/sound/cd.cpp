@@ -23,13 +23,13 @@ bool Paused()
 void CdControl(int32_t code)
 {
     switch (code) {
-    case 1:
+    case CD_STOP:
         plat::CdStop();
         break;
-    case 2:
+    case CD_EJECT:
         plat::CdEject();
         break;
-    case 3:
+    case CD_PLAY:
         // Resume a paused disc, replay the current track, or start at the first one.
         if (Paused()) {
             plat::CdResume();
@@ -38,16 +38,16 @@ void CdControl(int32_t code)
             plat::CdPlayTrack(track != 0 ? track : 1);
         }
         break;
-    case 4:
+    case CD_NEXT:
         plat::CdPlayTrack(CurrentTrack() + 1);
         break;
-    case 5:
+    case CD_PAUSE:
         if (Paused())
             plat::CdResume();
         else
             plat::CdPause();
         break;
-    case 6:
+    case CD_PREVIOUS:
         plat::CdPlayTrack(CurrentTrack() - 1);
         break;
     default:

@@ -15,7 +15,6 @@ namespace music = plat::music;
 
 // A held key or a repeated link must not restart the music many times a second.
 constexpr uint32_t kRestartPauseMs = 250;
-constexpr int32_t kMaxQuality = 208;
 
 // ---- Kind 0: nothing to play, but safe to call ---------------------------------------------
 void NonePlayModule(const char*) {}
@@ -89,9 +88,9 @@ void InitBass(PlayerOpsTable* ops, const char* moduleName, int32_t soundQuality)
     BassRunning = 0;
     if (!music::LibraryVersionMatches(music::Engine::Xmp))
         FatalError("BASS version 0.8 was not loaded !");
-    BassLoadFlags = soundQuality == kMaxQuality ? 6 : 4;
+    BassLoadFlags = soundQuality == IDC_MAX_QUALITY ? 6 : 4;
     std::string error;
-    BassDeviceOpen = music::OpenOutput(soundQuality == kMaxQuality ? 44100 : 22050, error);
+    BassDeviceOpen = music::OpenOutput(soundQuality == IDC_MAX_QUALITY ? 44100 : 22050, error);
     if (BassDeviceOpen) {
         int code = 0;
         BassMusic = music::LoadModule(music::Engine::Xmp, moduleName, BassLoadFlags == 6, code);
@@ -159,7 +158,7 @@ void InitFmod(PlayerOpsTable* ops, const char* moduleName, int32_t soundQuality)
     if (!music::LibraryVersionMatches(music::Engine::Openmpt)) FatalError("FMOD: wrong DLL version !");
     // FmodOut picks WinMM, DirectSound or A3D on Windows; here every choice is the one
     // SDL device.
-    FmodHighQuality = soundQuality == kMaxQuality;
+    FmodHighQuality = soundQuality == IDC_MAX_QUALITY;
     std::string error;
     FmodDeviceOpen = music::OpenOutput(FmodHighQuality ? 44100 : 22050, error);
     if (!FmodDeviceOpen) FatalError(FmodErrorText(3));
@@ -211,15 +210,15 @@ void ChoosePlayer(const SettingsRecord& settings, int32_t* kind, const char** mo
 {
     if (settings.UseMsxPlayer == 0)
         *kind = 1;
-    else if (settings.MusicPlayer == 216)
+    else if (settings.MusicPlayer == IDC_FMOD)
         *kind = 3;
-    else if (settings.MusicPlayer == 217)
+    else if (settings.MusicPlayer == IDC_BASS)
         *kind = 2;
     else
         *kind = 0;
-    if (settings.StartingTune == 203)
+    if (settings.StartingTune == IDC_TUNE_0)
         *moduleName = "Msx0.xm";
-    else if (settings.StartingTune == 204)
+    else if (settings.StartingTune == IDC_TUNE_1)
         *moduleName = "Msx1.xm";
     else
         *moduleName = "Msx2.xm";

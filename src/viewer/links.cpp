@@ -24,11 +24,6 @@ bool StartsWith(const char* command, const char* keyword)
     return true;
 }
 
-void StopMusic()
-{
-    if (PlayerOps.StopModule) PlayerOps.StopModule();
-}
-
 }  // namespace
 
 void ExecuteLinkCommand()
@@ -43,31 +38,31 @@ void ExecuteLinkCommand()
         return;
     }
     if (StartsWith(command, "CD_TRAY")) {
-        CdControl(2);
+        CdControl(CD_EJECT);
         plat::Sleep(250);
         return;
     }
     if (StartsWith(command, "CD_FRWD")) {
-        CdControl(4);
-        StopMusic();
+        CdControl(CD_NEXT);
+        PlayerOps.StopModule();
         return;
     }
     if (StartsWith(command, "CD_BCKW")) {
-        CdControl(6);
-        StopMusic();
+        CdControl(CD_PREVIOUS);
+        PlayerOps.StopModule();
         return;
     }
     if (StartsWith(command, "CD_STOP")) {
-        CdControl(1);
+        CdControl(CD_STOP);
         return;
     }
     if (StartsWith(command, "PMSX:")) {
-        CdControl(1);
-        if (PlayerOps.PlayModule) PlayerOps.PlayModule(command + 5);
+        CdControl(CD_STOP);
+        PlayerOps.PlayModule(command + 5);
         return;
     }
     // SILENT goes on with the tests below, which it can never match.
-    if (StartsWith(command, "SILENT")) StopMusic();
+    if (StartsWith(command, "SILENT")) PlayerOps.StopModule();
     if (StartsWith(command, "URL:")) {
         plat::ShellOpen(command + 4);
         return;

@@ -5,6 +5,7 @@
 #include "article/article.h"
 #include "core/display.h"
 #include "core/input.h"
+#include "platform/platform.h"
 #include "setup/settings.h"
 #include "viewer/buffers.h"
 #include "viewer/panel.h"
@@ -65,5 +66,5 @@ void ArticleViewStep(Article* article)
     }
     PresentFrame(frame);
 
-    if (PeekClick() == 1 || InputState.KeyCode.load() == 13) ExecuteLinkCommand();
+    if (PeekClick() == 1 || InputState.KeyCode.load() == plat::VK_RETURN) ExecuteLinkCommand();
 }
