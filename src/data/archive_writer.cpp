@@ -38,6 +38,7 @@ bool AppendArchiveMember(std::vector<uint8_t>* archive, const std::string& name,
     const auto unpacked = static_cast<int32_t>(size);
     if (compress) {
         std::vector<uint8_t> stream = HuffEncode(data, size);
+        if (stream.empty()) return false;
         if (stream.size() < size) {
             AppendRawMember(archive, name, static_cast<int32_t>(stream.size()), unpacked, 1,
                             stream.data(), stream.size());

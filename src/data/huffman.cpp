@@ -11,7 +11,6 @@
 #include "data/huffman.h"
 
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
@@ -280,7 +279,7 @@ int32_t HuffDecode(const uint8_t* stream, int32_t streamLength, uint8_t* output,
 std::vector<uint8_t> HuffEncode(const uint8_t* data, size_t length)
 {
     // Counts are int32 and the end code adds one to the total.
-    if (length >= 0x7FFFFFFFu) throw std::length_error("HuffEncode: input too large");
+    if (length >= 0x7FFFFFFFu) return {};
     int32_t counts[256] = {};
     for (size_t i = 0; i < length; ++i) ++counts[data[i]];
 
@@ -306,7 +305,7 @@ std::vector<uint8_t> HuffEncode(const uint8_t* data, size_t length)
             reversed = reversed << 1 | (parent.Child1 == node ? 1u : 0u);
             ++depth;
         }
-        if (depth > 56) throw std::length_error("HuffEncode: code too long");
+        if (depth > 56) return {};
         code[s] = reversed;  // the last step taken upwards is the root step: already in bit 0
         codeLength[s] = depth;
     }

@@ -1,3 +1,4 @@
+// Drawing on the canvas (noise, gradients, shapes) and its PNG, JPEG and GIF writers.
 #include "image.h"
 
 #include <jpeglib.h>

@@ -1,3 +1,4 @@
+// Packing patterns, instruments and samples into an XM 1.04 file.
 #include "xm.h"
 
 #include <algorithm>
