@@ -52,13 +52,7 @@ inline void Prepare(const std::vector<std::pair<std::string, std::string>>& memb
     std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
     OpenArchive("bench.rs");
-    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
-                                   0, 0, "");
-    CompatibleHDC = text::CreateCompatibleDC();
-    text::SelectFont(CompatibleHDC, DefaultFont);
-    font_bitmap = text::CreateDIBSection(640, 480, nullptr);
-    text::SelectBitmap(CompatibleHDC, font_bitmap);
-    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
+    CreateTextObjects();
 }
 
 inline void Finish()

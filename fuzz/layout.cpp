@@ -38,12 +38,7 @@ std::string TinyPng()
 
 BitmapFont* SetUp()
 {
-    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
-                                   0, 0, "");
-    CompatibleHDC = text::CreateCompatibleDC();
-    text::SelectFont(CompatibleHDC, DefaultFont);
-    font_bitmap = text::CreateDIBSection(640, 480, nullptr);
-    text::SelectBitmap(CompatibleHDC, font_bitmap);
+    CreateTextObjects();
     static BitmapFont font;
     font.Width = 8;
     font.Height = 16;

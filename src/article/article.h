@@ -10,6 +10,8 @@
 extern text::DC* CompatibleHDC;      // holds DefaultFont and font_bitmap
 extern text::Font* DefaultFont;      // bold 8 x 16, no face name
 extern text::Bitmap* font_bitmap;    // 640 x 480 16-bit; its pixels are the frame composed
+// Makes the three; the tools, tests and benchmarks set up text the same way.
+void CreateTextObjects();
 
 // ---- Bitmap fonts ----------------------------------------------------------------------------
 struct BitmapFont {

@@ -11,8 +11,5 @@ void RunMagazine();
 extern Article* ArticlePointer;
 extern BitmapFont* TitleFont;
 
-// The font, memory device context and DIB section that all text is drawn through.
-void CreateTextObjects();
-
 void ShowOpeningCover();
 void ShowClosingCover();

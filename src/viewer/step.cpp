@@ -24,6 +24,22 @@ void CopyPanelRows(uint16_t* frame, int32_t first, int32_t end)
 
 }  // namespace
 
+void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index)
+{
+    uint16_t* frame = FrameBuffer();
+    const int32_t top = article->ViewTop;
+    const int32_t bottom = article->ViewBottom;
+    CopyPanelRows(frame, top, bottom);
+    if (first) DrawArticlePage(article, first, index, 0, 0);
+    // Also wipes last frame's highlight and whatever the page drew outside the view.
+    CopyPanelRows(frame, 0, top);
+    CopyPanelRows(frame, bottom, FrameHeight);
+    if (article->BitFont)
+        DrawBitmapText(article->BitFont, FrameWidth, FrameHeight, frame, article->Title, 0x7C00,
+                       56, 41);
+    DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
+}
+
 void ArticleViewStep(Article* article)
 {
     if (ScrollEffectPending == 1 && Settings.ScrollWithoutBackground == 1) {
@@ -40,24 +56,14 @@ void ArticleViewStep(Article* article)
     int32_t index = -1;
     ArticleLine* first = FindFirstVisibleLine(article, &index);
     if (!first) return;
-
-    const int32_t top = article->ViewTop;
-    const int32_t bottom = article->ViewBottom;
-    CopyPanelRows(frame, top, bottom);
-    DrawArticlePage(article, first, index, 0, 0);
-    // Also wipes last frame's highlight and whatever the page drew outside the view.
-    CopyPanelRows(frame, 0, top);
-    CopyPanelRows(frame, bottom, FrameHeight);
-    if (article->BitFont)
-        DrawBitmapText(article->BitFont, FrameWidth, FrameHeight, frame, article->Title, 0x7C00,
-                       56, 41);
-    DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
+    ComposeArticleFrame(article, first, index);
 
     if (ScrollEffectPending == 1) {
         if (Settings.PlasmaLike == 1)
-            DissolveEffect(top, bottom);
+            DissolveEffect(article->ViewTop, article->ViewBottom);
         else
-            SlideEffect(top, bottom, ScrollEffectDirection, SlideSpeed(), false);
+            SlideEffect(article->ViewTop, article->ViewBottom, ScrollEffectDirection,
+                        SlideSpeed(), false);
         ScrollEffectPending = 0;
     }
     if (CrossFadePending == 1) {

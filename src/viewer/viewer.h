@@ -17,6 +17,10 @@ extern char RequestedPath[256];
 uint16_t* FrameBuffer();
 // First line of row TopRow; *index = its index, or -1 and null when there is none.
 ArticleLine* FindFirstVisibleLine(Article* article, int32_t* index);
+// Composes the frame of the document shown from `first` (index `index`): panel around and
+// behind the page, title, highlight of the button under the mouse; no `first`, bare panel in
+// the view. Fills LinkCommand with the link under the mouse as the page is drawn.
+void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index);
 void ArticleViewStep(Article* article);
 
 // ---- Link commands -----------------------------------------------------------------------------

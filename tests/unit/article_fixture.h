@@ -62,14 +62,8 @@ protected:
     void SetUp() override
     {
         scratch_.emplace();
-        DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0,
-                                       0, 0, 0, "");
+        CreateTextObjects();
         ASSERT_NE(DefaultFont, nullptr);
-        CompatibleHDC = text::CreateCompatibleDC();
-        text::SelectFont(CompatibleHDC, DefaultFont);
-        font_bitmap = text::CreateDIBSection(640, 480, nullptr);
-        text::SelectBitmap(CompatibleHDC, font_bitmap);
-        text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
         std::memset(LinkCommand, 0, sizeof LinkCommand);
         ColumnOffset = 0;
         std::memset(&bitFont_, 0, sizeof bitFont_);

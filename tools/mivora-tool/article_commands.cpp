@@ -37,20 +37,11 @@ bool HasMember(const char* name)
     return false;
 }
 
-// What RunMagazine sets up for text: the default font and the memory context on a frame.
+// What RunMagazine sets up for text, with a check the magazine does not make.
 void SetUpText()
 {
-    DefaultFont = text::CreateFont(16, 8, 0, 0, text::FW_BOLD, 0, 0, 0, text::OEM_CHARSET, 0, 0,
-                                   0, 0, "");
+    CreateTextObjects();
     if (!DefaultFont) FatalError("WinAPI->CreateFont FAILED !");
-    CompatibleHDC = text::CreateCompatibleDC();
-    text::SelectFont(CompatibleHDC, DefaultFont);
-    font_bitmap = text::CreateDIBSection(640, 480, nullptr);
-    if (!font_bitmap) FatalError("font_bitmap == NULL");
-    text::SelectBitmap(CompatibleHDC, font_bitmap);
-    text::SetBkColor(CompatibleHDC, 0);
-    text::SetBkMode(CompatibleHDC, text::TRANSPARENT);
-    text::SetTextColor(CompatibleHDC, 0xFF0000);
 }
 
 // The magazine's font when the archive has it, else a blank one of the same cell.
@@ -236,11 +227,6 @@ bool ParseInt(const char* text, int32_t* value)
     return true;
 }
 
-void CopyRows(uint16_t* frame, const uint16_t* panel, int32_t from, int32_t to)
-{
-    if (from < to) std::memcpy(frame + from * 640, panel + from * 640, size_t(to - from) * 640 * 2);
-}
-
 }  // namespace
 
 int ToolLayout(int argc, char** argv)
@@ -289,22 +275,14 @@ int ToolRender(int argc, char** argv)
     LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
     article.TopRow = row;
 
-    // The viewer's step, without presenting or running the link.
+    // The viewer's composing, without effects, presenting or running the link.
     InputState.CursorX = mouseX;
     InputState.CursorY = mouseY;
     TrackMouse(&article);
-    std::memset(LinkCommand, 0, sizeof LinkCommand);
-    uint16_t* frame = font_bitmap->Pixels;
-    const uint16_t* background = CurrentPanel.Pixels;
     int32_t index = -1;
     ArticleLine* first = FindFirstVisibleLine(&article, &index);
-    CopyRows(frame, background, article.ViewTop, article.ViewBottom);
-    if (first) DrawArticlePage(&article, first, index, 0, 0);
-    CopyRows(frame, background, 0, article.ViewTop);
-    CopyRows(frame, background, article.ViewBottom, 480);
-    DrawBitmapText(article.BitFont, 640, 480, frame, article.Title, 0x7C00, 56, 41);
-    DrawHotSpotHighlight(640, 480, frame);
-    WriteFramePng(argv[2], frame);
+    ComposeArticleFrame(&article, first, index);
+    WriteFramePng(argv[2], FrameBuffer());
 
     ReleaseArticle(&article);
     FreeBitmapFont(&font);
