@@ -1,6 +1,5 @@
 // Shared by the article benchmarks: a scratch directory with an archive, and the GDI objects.
 #pragma once
-#include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,26 +15,6 @@
 #include "data/archive_writer.h"
 
 namespace article_bench {
-
-inline std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + size_t(y) * width * 3);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
 
 // Enters a fresh directory, writes the archive there and opens it; sets up text as the
 // magazine loop does.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "article_bench.h"
+#include "data/picture_writer.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ std::string Picture(int seed)
             p[1] = hole ? 0 : uint8_t(y * 2);
             p[2] = hole ? 0 : uint8_t(128 + seed);
         }
-    return article_bench::EncodePng(120, 90, rgb);
+    const std::vector<uint8_t> png = EncodePng({120, 90}, rgb.data());
+    return std::string(png.begin(), png.end());
 }
 
 std::string PageArticle()

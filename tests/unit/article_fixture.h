@@ -2,7 +2,6 @@
 // objects the magazine loop would make, and a blank or striped bitmap font.
 #pragma once
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,44 +16,18 @@
 #include "article/article.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "data/picture_writer.h"
 #include "test_support.h"
 
 namespace article_test {
 
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-// A 5-5-5 picture as an RGB PNG (each channel c -> c << 3 | c >> 2).
-inline std::string EncodePng(int width, int height, const std::vector<uint16_t>& pixels)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint16_t p = pixels[size_t(y) * width + x];
-            int c[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
-            for (int k = 0; k < 3; ++k) row[size_t(x) * 3 + k] = uint8_t(c[k] << 3 | c[k] >> 2);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 inline std::string SolidPng(int width, int height, uint16_t colour)
 {
-    return EncodePng(width, height, std::vector<uint16_t>(size_t(width) * height, colour));
+    const std::vector<uint16_t> pixels(size_t(width) * height, colour);
+    const std::vector<uint8_t> png = EncodePng555(width, height, pixels.data());
+    return std::string(png.begin(), png.end());
 }
 
 class ArticleTest : public ::testing::Test {

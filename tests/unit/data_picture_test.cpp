@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/picture.h"
+#include "data/picture_writer.h"
 #include "data_support.h"
 #include "test_support.h"
 
@@ -38,30 +39,13 @@ std::vector<uint16_t> Expected555(const std::vector<Rgb>& image)
     return pixels;
 }
 
-void AppendToVector(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
 // One PNG of the given type; `rows` are already in that type's sample layout.
 Bytes MakePng(int width, int height, int depth, int colorType, const std::vector<Bytes>& rows,
-              const std::vector<png_color>& palette = {}, const Bytes& transparency = {})
+              const Bytes& palette = {}, const Bytes& transparency = {})
 {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, AppendToVector, nullptr);
-    png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!transparency.empty())
-        png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
-    png_write_info(png, info);
-    for (const Bytes& row : rows) png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    Bytes samples;
+    for (const Bytes& row : rows) samples.insert(samples.end(), row.begin(), row.end());
+    return EncodePng({width, height, depth, colorType, palette, transparency}, samples.data());
 }
 
 std::vector<Bytes> RowsOf(const std::vector<Rgb>& image, int width, int channels, int depth)
@@ -117,10 +101,10 @@ TEST(DataPack555, ColourRule)
 TEST_F(DataPicture, PngColourTypesGiveTheSamePicture)
 {
     const std::vector<uint16_t> expected = Expected555(kImage);
-    std::vector<png_color> palette;
+    Bytes palette;
     std::vector<Bytes> indexRows(kHeight);
     for (size_t i = 0; i < kImage.size(); ++i) {
-        palette.push_back({kImage[i].r, kImage[i].g, kImage[i].b});
+        palette.insert(palette.end(), {kImage[i].r, kImage[i].g, kImage[i].b});
         indexRows[i / kWidth].push_back(static_cast<uint8_t>(i));
     }
     Bytes alphas(kImage.size(), 0);  // fully transparent entries still show their colour
@@ -195,32 +179,9 @@ TEST_F(DataPicture, BrokenPngs)
 
 // ---- JPEG --------------------------------------------------------------------------------
 
-Bytes MakeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples)
+Bytes MakeJpeg(int width, int height, int components, const Bytes& samples)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(samples.data()) +
-                       static_cast<size_t>(info.next_scanline) * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return EncodeJpeg(width, height, components, samples.data(), 95);
 }
 
 // What libjpeg itself makes of the file, as RGB, packed.
@@ -262,12 +223,12 @@ TEST_F(DataPicture, JpegRowsWithAndWithoutPadding)
                 samples.push_back(static_cast<uint8_t>(255 - y * 28));
                 samples.push_back(static_cast<uint8_t>(x * 60));
             }
-        files.push_back(MakeJpeg(width, 9, 3, JCS_RGB, samples));
+        files.push_back(MakeJpeg(width, 9, 3, samples));
         members.push_back({"w" + std::to_string(width) + ".jpg", files.back()});
     }
     Bytes grey;
     for (int i = 0; i < 7 * 5; ++i) grey.push_back(static_cast<uint8_t>(i * 7));
-    files.push_back(MakeJpeg(7, 5, 1, JCS_GRAYSCALE, grey));
+    files.push_back(MakeJpeg(7, 5, 1, grey));
     members.push_back({"grey.JPG", files.back()});
     MakeArchive(members);
 
@@ -286,8 +247,8 @@ TEST_F(DataPicture, BrokenJpegs)
 {
     Bytes cmyk(4 * 8 * 8, 100);
     Bytes rgb(3 * 8 * 8, 60);
-    const Bytes good = MakeJpeg(8, 8, 3, JCS_RGB, rgb);
-    MakeArchive({{"cmyk.jpg", MakeJpeg(8, 8, 4, JCS_CMYK, cmyk)},
+    const Bytes good = MakeJpeg(8, 8, 3, rgb);
+    MakeArchive({{"cmyk.jpg", MakeJpeg(8, 8, 4, cmyk)},
                  {"text.jpg", Bytes{'h', 'e', 'l', 'l', 'o'}},
                  {"empty.jpg", {}},
                  {"header.jpg", Bytes(good.begin(), good.begin() + 30)}});
@@ -295,6 +256,29 @@ TEST_F(DataPicture, BrokenJpegs)
     for (const char* name : {"cmyk.jpg", "text.jpg", "empty.jpg", "header.jpg"})
         EXPECT_FATAL(LoadJpeg(name, &picture), std::string("JPG loader error ! (") + name + ")");
     EXPECT_EQ(CountTemporaries(), 0);
+}
+
+// ---- The writers ---------------------------------------------------------------------------
+
+TEST_F(DataPicture, WrittenPngGivesThePixelsBack)
+{
+    std::vector<uint16_t> pixels;
+    for (int i = 0; i < 7 * 3; ++i) pixels.push_back(static_cast<uint16_t>(i * 1567 % 0x8000));
+    MakeArchive({{"shot.png", EncodePng555(7, 3, pixels.data())}});
+    int w = 0, h = 0;
+    EXPECT_EQ(LoadPixels("shot.png", &w, &h), pixels);
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(h, 3);
+}
+
+TEST(DataPictureWriter, RefusedLayoutsGiveNoBytes)
+{
+    const Bytes samples(64, 0x55);
+    EXPECT_TRUE(EncodePng({4, 4, 3, PNG_COLOR_TYPE_GRAY}, samples.data()).empty());  // no 3-bit
+    EXPECT_TRUE(EncodePng({0, 4}, samples.data()).empty());
+    EXPECT_TRUE(EncodeJpeg(4, 4, 2, samples.data(), 90).empty());  // two components
+    EXPECT_TRUE(EncodeJpeg(0, 4, 3, samples.data(), 90).empty());
+    EXPECT_FALSE(EncodeJpeg(4, 4, 3, samples.data(), 90).empty());
 }
 
 // ---- Choosing the loader ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "flow/magazine.h"
 #include "flow_fixture.h"
+#include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "viewer/buffers.h"

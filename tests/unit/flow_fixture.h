@@ -2,7 +2,6 @@
 // PNG, JPEG and GIF members written by the tests themselves.
 #pragma once
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,7 +16,7 @@
 #include "core/display.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
-#include "platform/headless/replay.h"
+#include "data/picture_writer.h"
 #include "test_support.h"
 
 namespace flowtest {
@@ -28,38 +27,13 @@ using Members = std::vector<std::pair<std::string, Bytes>>;
 // A PNG of 5-5-5 pixels; loading it gives the same pixels back.
 inline Bytes Png(int width, int height, const std::vector<uint16_t>& pixels)
 {
-    EXPECT_TRUE(plat::headless::WritePng("fixture.png", pixels.data(), width, height));
-    Bytes bytes = ReadFile("fixture.png");
-    std::remove("fixture.png");
-    return bytes;
+    return EncodePng555(width, height, pixels.data());
 }
 
 // A baseline JPEG of one grey level.
 inline Bytes Jpeg(int width, int height, uint8_t grey)
 {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = width;
-    c.image_height = height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(width * 3, grey);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes bytes(out, out + size);
-    jpeg_destroy_compress(&c);
-    free(out);
-    return bytes;
+    return EncodeJpeg(width, height, 3, Bytes(size_t(width) * height * 3, grey).data(), 75);
 }
 
 // A GIF of 8-bit indices. The LZW stream restarts its table often enough that every code

@@ -1,8 +1,6 @@
 // Drawing on the canvas (noise, gradients, shapes) and its PNG, JPEG and GIF writers.
 #include "image.h"
 
-#include <jpeglib.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+
+#include "data/picture_writer.h"
 
 namespace gen {
 
@@ -248,6 +248,12 @@ void Snap(const Canvas& c, int x, int y, bool dither, int out[3])
 }
 
 uint8_t Expand5(int v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+
+void WriteEncoded(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty()) throw std::runtime_error("cannot encode " + path);
+    WriteFile(path, bytes);
+}
 }  // namespace
 
 uint16_t Pixel555(const Canvas& c, int x, int y)
@@ -283,65 +289,33 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return out;
 }
 
+// The files are packed once and read often: smallest PNGs.
 void WritePng(const std::string& path, const Canvas& c, bool dither)
 {
-    MakeDirs(path);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error("cannot write " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng failed on " + path);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(c.w), static_cast<png_uint_32>(c.h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(c.w) * 3);
-    for (int y = 0; y < c.h; ++y) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3);
+    for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             int q[3];
             Snap(c, x, y, dither, q);
-            for (int k = 0; k < 3; ++k) row[static_cast<size_t>(x) * 3 + k] = q[0] + q[1] + q[2] == 0 ? 0 : Expand5(q[k]);
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * c.w + x) * 3];
+            for (int k = 0; k < 3; ++k) p[k] = q[0] + q[1] + q[2] == 0 ? 0 : Expand5(q[k]);
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+    PngLayout layout{c.w, c.h};
+    layout.Compression = 9;
+    WriteEncoded(path, EncodePng(layout, rgb.data()));
 }
 
 void WriteJpeg(const std::string& path, const Canvas& c, int quality)
 {
-    MakeDirs(path);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error("cannot write " + path);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = static_cast<JDIMENSION>(c.w);
-    cinfo.image_height = static_cast<JDIMENSION>(c.h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(c.w) * 3);
-    for (int y = 0; y < c.h; ++y) {
-        for (int x = 0; x < c.w; ++x) {
-            const Rgb& p = c.At(x, y);
-            // Kept clear of black: JPEG ringing must not punch transparent holes.
-            row[static_cast<size_t>(x) * 3 + 0] = static_cast<uint8_t>(std::clamp(p.r, 14.0f, 255.0f) + 0.5f);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(std::clamp(p.g, 14.0f, 255.0f) + 0.5f);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(std::clamp(p.b, 14.0f, 255.0f) + 0.5f);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
+    std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3);
+    for (size_t i = 0; i < c.px.size(); ++i) {
+        const Rgb& p = c.px[i];
+        // Kept clear of black: JPEG ringing must not punch transparent holes.
+        rgb[i * 3 + 0] = static_cast<uint8_t>(std::clamp(p.r, 14.0f, 255.0f) + 0.5f);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(std::clamp(p.g, 14.0f, 255.0f) + 0.5f);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(std::clamp(p.b, 14.0f, 255.0f) + 0.5f);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+    WriteEncoded(path, EncodeJpeg(c.w, c.h, 3, rgb.data(), quality));
 }
 
 namespace {

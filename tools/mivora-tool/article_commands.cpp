@@ -1,6 +1,4 @@
 // `layout` and `render`: how a document's markup was understood, and the page it makes.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "core/fatal.h"
 #include "core/input.h"
 #include "data/archive.h"
+#include "data/picture_writer.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
@@ -188,36 +187,6 @@ std::string DescribeArticle(const Article& a)
     return out;
 }
 
-// 8-bit RGB, each 5-bit channel c as c << 3 | c >> 2.
-void WriteFramePng(const char* path, const uint16_t* pixels)
-{
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) FatalErrorF("Cannot create file !\n[%s]", path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        FatalErrorF("Cannot write file !\n[%s]", path);
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, 640, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    static png_byte row[640 * 3];
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const uint16_t p = pixels[y * 640 + x];
-            const int c[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
-            for (int k = 0; k < 3; ++k) row[x * 3 + k] = png_byte(c[k] << 3 | c[k] >> 2);
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) FatalErrorF("Cannot write file !\n[%s]", path);
-}
-
 bool ParseInt(const char* text, int32_t* value)
 {
     char* end = nullptr;
@@ -282,7 +251,7 @@ int ToolRender(int argc, char** argv)
     int32_t index = -1;
     ArticleLine* first = FindFirstVisibleLine(&article, &index);
     ComposeArticleFrame(&article, first, index);
-    WriteFramePng(argv[2], FrameBuffer());
+    WriteFile(argv[2], EncodePng555(640, 480, FrameBuffer()));
 
     ReleaseArticle(&article);
     FreeBitmapFont(&font);

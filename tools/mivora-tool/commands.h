@@ -1,6 +1,12 @@
 // The commands of mivora-tool; each gets the arguments after its name and returns the exit
 // status. Errors go through FatalError.
 #pragma once
+#include <cstdint>
+#include <vector>
+
+// The whole file, or a fatal error naming it; no bytes (a failed encoding) are an error too.
+void WriteFile(const char* path, const std::vector<uint8_t>& bytes);
+
 
 int ToolPack(int argc, char** argv);
 int ToolList(int argc, char** argv);

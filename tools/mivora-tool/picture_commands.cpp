@@ -1,6 +1,4 @@
 // picture and indices: a member through the loaders, written out for inspection.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
+#include "data/picture_writer.h"
 
 namespace {
 
@@ -26,33 +25,16 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
     for (int b = 0; b < 4; ++b) out->push_back(static_cast<uint8_t>(v >> (8 * b)));
 }
 
+}  // namespace
+
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
 {
     std::FILE* out = std::fopen(path, "wb");
     if (!out) FatalErrorF("Cannot create file !\n[%s]", path);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool written =
+        !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fclose(out) != 0 || !written) FatalErrorF("Cannot write file !\n[%s]", path);
 }
-
-// 8-bit RGB, each 5-bit channel c widened as c << 3 | c >> 2.
-void WriteRgbPng(const char* path, const Picture& picture)
-{
-    std::vector<uint8_t> rgb(static_cast<size_t>(picture.Width) * picture.Height * 3);
-    for (size_t i = 0; i < rgb.size() / 3; ++i) {
-        const uint16_t p = picture.Pixels[i];
-        const int channel[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
-        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<uint8_t>(channel[c] << 3 | channel[c] >> 2);
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.Width);
-    image.height = static_cast<png_uint_32>(picture.Height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr))
-        FatalErrorF("Cannot write file !\n[%s]", path);
-}
-
-}  // namespace
 
 int ToolPicture(int argc, char** argv)
 {
@@ -61,7 +43,7 @@ int ToolPicture(int argc, char** argv)
     Picture picture{};
     LoadPicture(argv[1], &picture);
     if (EndsWith(argv[2], ".png")) {
-        WriteRgbPng(argv[2], picture);
+        WriteFile(argv[2], EncodePng555(picture.Width, picture.Height, picture.Pixels));
     } else {
         std::vector<uint8_t> raw;
         PutLe32(&raw, picture.Width);

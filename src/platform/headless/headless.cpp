@@ -2,8 +2,6 @@
 // program waits; a replay script's lines take effect at those waits (sync points), and the
 // worker stays at each sync point until the main thread has delivered every message through
 // the window procedure, so the same script always gives the same run.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -241,35 +239,4 @@ namespace plat::headless {
 
 const uint16_t* LastFrame() { return S().frame.data(); }
 uint64_t FramesPresented() { return S().frames; }
-
-bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    bool ok = false;
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                uint16_t p = pixels[y * width + x];
-                for (int c = 0; c < 3; ++c) {
-                    unsigned v = (p >> (10 - 5 * c)) & 31;
-                    row[x * 3 + c] = static_cast<uint8_t>(v << 3 | v >> 2);
-                }
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
-}
-
 }  // namespace plat::headless

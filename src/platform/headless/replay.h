@@ -24,8 +24,6 @@ bool LoadScript(const std::string& path, std::string& error);
 // Parses script text (tests).
 bool ParseScript(const std::string& text, std::string& error);
 
-// The last presented frame as an 8-bit RGB PNG (each 5-bit channel c as c << 3 | c >> 2).
-bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height);
 // A copy of the last presented frame (640 x 480, 5-5-5); black before the first.
 const uint16_t* LastFrame();
 uint64_t FramesPresented();

@@ -1,9 +1,12 @@
 // The replay script: its parser, and the runner that carries out its lines at the sync
 // points of the clock and while a dialog is open.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "data/picture_writer.h"
 #include "platform/dialog.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/headless/replay.h"
@@ -25,9 +28,13 @@ intptr_t MouseLParam(const State& s)
                                  (static_cast<uint32_t>(s.mouseX) & 0xFFFF));
 }
 
+// An 8-bit RGB PNG of the last presented frame.
 void WriteShot(const ScriptOp& op)
 {
-    if (!WritePng(op.file, S().frame.data(), Width, Height))
+    const std::vector<uint8_t> png = EncodePng555(Width, Height, S().frame.data());
+    std::FILE* file = std::fopen(op.file.c_str(), "wb");
+    const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if ((file && std::fclose(file) != 0) || !written || png.empty())
         ScriptError(op.line, "cannot write " + op.file);
 }
 

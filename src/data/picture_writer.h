@@ -1,0 +1,26 @@
+// The writer side of the picture formats: screen shots, the tool's output, test pictures and
+// the sample issue's art are all encoded here.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// A PNG as libpng lays it out: rows top-down, each of Width pixels of ColorType
+// (PNG_COLOR_TYPE_*) at Depth bits a sample, padded to whole bytes.
+struct PngLayout {
+    int32_t Width;
+    int32_t Height;
+    int32_t Depth = 8;
+    int32_t ColorType = 2;  // RGB
+    std::vector<uint8_t> Palette;       // red, green, blue per entry
+    std::vector<uint8_t> Transparency;  // alpha per palette entry
+    int32_t Compression = -1;           // zlib's level, -1 its default
+};
+
+// The file's bytes; empty when libpng refuses the layout.
+std::vector<uint8_t> EncodePng(const PngLayout& layout, const uint8_t* samples);
+// 8-bit RGB, each 5-bit channel c as c << 3 | c >> 2.
+std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t* pixels);
+// A baseline JPEG of 8-bit samples: 1 component grey, 3 RGB, 4 CMYK. Empty when libjpeg
+// refuses.
+std::vector<uint8_t> EncodeJpeg(int32_t width, int32_t height, int32_t components,
+                                const uint8_t* samples, int32_t quality);
