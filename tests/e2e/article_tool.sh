@@ -3,6 +3,7 @@
 # blank font of an archive without one), the layout's fatal path, and a rendered page whose
 # hovered link turns red.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
 issue=$build/issue/mivora.rs
@@ -14,15 +15,7 @@ printf '<#TITL=Say "hi" \\ \xC9#><#SELC=ART:ARTS/b.txt#>Go<#ENDS#><#ICON=PICS/do
     > "$work/stage/ARTS/a.txt"
 printf '<#JUST' > "$work/stage/ARTS/broken.txt"
 # A 2 x 1 RGB PNG: one red and one black pixel.
-python3 - "$work/stage/PICS/dot.png" <<'PY'
-import struct, sys, zlib
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-raw = b'\x00' + bytes([255, 0, 0, 0, 0, 0])
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 2, 1, 8, 2, 0, 0, 0)) \
-    + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
-open(sys.argv[1], 'wb').write(png)
-PY
+printf '\xff\x00\x00\x00\x00\x00' | png_from_rgb 2 1 "$work/stage/PICS/dot.png"
 "$tool" pack "$work/stage" "$work/a.rs" > /dev/null
 
 "$tool" layout "$work/a.rs" ARTS/a.txt > "$work/a.json"
@@ -70,44 +63,15 @@ PY
 )
     "$tool" render "$issue" ARTS/menu.lg2 "$work/hover.png" --mouse "$mx" "$my"
     "$tool" render "$issue" ARTS/menu.lg2 "$work/plain.png" --panel 0
-    python3 - "$work/hover.png" "$work/plain.png" <<'PY'
-import struct, sys, zlib
-def pixels(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n'
-    pos, idat = 8, b''
-    while pos < len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR':
-            w, h, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert (w, h, depth, colour) == (640, 480, 8, 2), (w, h, depth, colour)
-        if kind == b'IDAT':
-            idat += body
-        pos += 12 + n
-    raw, rows, prev, stride = zlib.decompress(idat), [], bytes(640 * 3), 640 * 3
-    for y in range(480):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return rows
-def red_in_view(rows):
-    return sum(1 for y in range(60, 396) for x in range(640) if rows[y][x * 3:x * 3 + 3] == b'\xff\x00\x00')
-hover, plain = pixels(sys.argv[1]), pixels(sys.argv[2])
-assert red_in_view(hover) > 20, 'hovered link not red'
-assert red_in_view(plain) == 0, 'red without a hovered link'
-assert hover[0] != plain[0], 'panel variants look the same'
-PY
+    # Pure red pixels in the view.
+    red_in_view() { pixels "$1" 0 60 640 336 | grep -c '^ff0000$' || true; }
+    for shot in hover plain; do
+        [ "$(png_header "$work/$shot.png")" = "640 480 8 2" ] ||
+            { echo "$shot.png: not a 640 x 480 8-bit RGB PNG"; exit 1; }
+    done
+    [ "$(red_in_view "$work/hover.png")" -gt 20 ] || { echo "hovered link not red"; exit 1; }
+    [ "$(red_in_view "$work/plain.png")" = 0 ] || { echo "red without a hovered link"; exit 1; }
+    [ "$(pixels "$work/hover.png" 0 0 640 1)" != "$(pixels "$work/plain.png" 0 0 640 1)" ] ||
+        { echo "panel variants look the same"; exit 1; }
 fi
 echo "article tool: layout JSON, fatal path and rendered hover as expected"

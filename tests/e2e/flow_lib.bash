@@ -2,6 +2,7 @@
 # sample issue's panel members and the documents each script writes, settings, and helpers
 # that read the shots.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 
 TOOL="$MIVORA_BUILD_DIR/mivora-tool"
 REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
@@ -66,27 +67,9 @@ run() {
     cp out.txt "$name.out"
 }
 
-le32() {
-    local v=$1
-    printf "\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x" $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255))
-}
-
-# mivora.cfg from name=value pairs over quiet defaults: no vsync, silent player, no cross-fade,
-# no scrolling effects, speed 32.
+# mivora.cfg in the current directory: the quiet settings and then the given Field=value pairs.
 write_cfg() {
-    declare -A s=([WaitVsync]=0 [UseMMX]=0 [UseBltFast]=0 [UseMsxPlayer]=0 [CrossFade]=0
-        [SoftScroll]=0 [PlasmaLike]=0 [UseScroll]=0 [CursorHide]=0 [StartingTune]=203
-        [SoundQuality]=208 [SoftScrollSpeed]=32 [MusicPlayer]=217 [FmodOut]=219
-        [ScrollWithoutBackground]=0)
-    local kv
-    for kv in "$@"; do s[${kv%%=*}]=${kv#*=}; done
-    local out="" f
-    for f in WaitVsync UseMMX UseBltFast UseMsxPlayer CrossFade SoftScroll PlasmaLike UseScroll \
-        CursorHide StartingTune SoundQuality SoftScrollSpeed MusicPlayer FmodOut \
-        ScrollWithoutBackground; do
-        out+=$(le32 "${s[$f]}")
-    done
-    printf "$out" >mivora.cfg
+    cfg_write mivora.cfg "${QUIET_CFG[@]}" "$@"
     [ "$(stat -c %s mivora.cfg)" = 60 ] || fail "mivora.cfg is not 60 bytes"
 }
 
@@ -101,11 +84,6 @@ replay() {
 
 expect_status() {
     [ "$STATUS" = "$1" ] || { cat out.txt err.txt >&2; fail "status $STATUS, expected $1"; }
-}
-
-# The colour of one pixel of a shot as RRGGBB.
-pixel() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr -d '#'
 }
 
 # Number of differing pixels between two shots.

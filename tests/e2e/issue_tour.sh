@@ -5,6 +5,7 @@
 # players, and the way out. Any fatal error (a missing member, a broken picture, a module the
 # player cannot load) ends the run with status 1.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
 replay=$build/mivora-replay
@@ -19,22 +20,6 @@ if "$tool" layout "$issue/mivora.rs" ARTS/menu.lg2 2>&1 | grep -q "not available
 fi
 
 cp "$issue/mivora.rs" "$issue"/Msx0.xm "$issue"/Msx1.xm "$issue"/Msx2.xm .
-
-# mivora.cfg: fifteen little-endian int32 in the order of the settings record. No effects and
-# no cross-fade, so that every shot is the plain page; music through the player given.
-write_cfg() {
-    python3 - "$1" <<'PY'
-import struct, sys
-player = int(sys.argv[1])
-values = dict(WaitVsync=0, UseMMX=0, UseBltFast=0, UseMsxPlayer=1, CrossFade=0, SoftScroll=0,
-              PlasmaLike=0, UseScroll=0, CursorHide=0, StartingTune=203, SoundQuality=208,
-              SoftScrollSpeed=32, MusicPlayer=player, FmodOut=219, ScrollWithoutBackground=0)
-order = ['WaitVsync', 'UseMMX', 'UseBltFast', 'UseMsxPlayer', 'CrossFade', 'SoftScroll', 'PlasmaLike',
-         'UseScroll', 'CursorHide', 'StartingTune', 'SoundQuality', 'SoftScrollSpeed', 'MusicPlayer',
-         'FmodOut', 'ScrollWithoutBackground']
-open('mivora.cfg', 'wb').write(b''.join(struct.pack('<i', values[k]) for k in order))
-PY
-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -102,7 +87,9 @@ print('tap 88')
 PY
 
 for player in 217 216; do
-    write_cfg $player
+    # No effects and no cross-fade, so that every shot is the plain page; music through the
+    # player given.
+    cfg_write mivora.cfg "${QUIET_CFG[@]}" UseMsxPlayer=1 MusicPlayer=$player
     set +e
     "$replay" --audio-out music.wav tour.txt > out.txt 2> err.txt
     status=$?

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The dialog stage and the start-up failures through mivora-replay.
 set -u
+source "$(dirname "$0")/lib.bash"
 REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -57,9 +58,8 @@ fi
 # In a window the run would not use BltFast, but the file keeps the reader's choice.
 if ARGS=-win run setup-save 0 $'dialog 102\ndialog 202\ndialog 207\ndialog 2'; then
     check setup-save "no output" test ! -s "$CASE/out.txt"
-    expected=$(python3 -c "import struct,sys; sys.stdout.write(struct.pack('<15i',1,1,1,1,1,0,1,1,1,203,208,16,217,219,0).hex())")
-    got=$(python3 -c "import sys; sys.stdout.write(open(sys.argv[1],'rb').read().hex())" "$CASE/mivora.cfg" 2>/dev/null)
-    check setup-save "mivora.cfg holds the dialog's record" test "$got" = "$expected"
+    cfg_write "$WORK/expected.cfg" UseMMX=1
+    check setup-save "mivora.cfg holds the dialog's record" cmp -s "$CASE/mivora.cfg" "$WORK/expected.cfg"
 fi
 
 # Escape in the setup dialog ends the program without saving.
@@ -69,7 +69,7 @@ fi
 
 # Keyboard: Tab to "Wait for Vsync" and Space unticks it; then "Save Setup" and "Cancel"
 if run setup-keys 0 $'dialog 102\ndialog-key 9\ndialog-key 32\ndialog 207\ndialog 2'; then
-    got=$(python3 -c "import struct,sys; print(struct.unpack('<i', open(sys.argv[1],'rb').read()[:4])[0])" "$CASE/mivora.cfg" 2>/dev/null)
+    got=$(cfg_field "$CASE/mivora.cfg" WaitVsync 2>/dev/null)
     check setup-keys "WaitVsync saved as 0" test "$got" = "0"
 fi
 

@@ -3,6 +3,7 @@
 # magazine window with a picture in it, and X ends the run with status 0. The one test that
 # waits on real time: every wait polls with a bound.
 set -u
+source "$(dirname "$0")/lib.bash"
 for tool in xvfb-run xdotool import convert; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/install-deps)"; exit 1; }
 done
@@ -10,7 +11,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK"/
 # Silent player: the run needs no sound device.
-python3 -c "import struct; open('$WORK/mivora.cfg','wb').write(struct.pack('<15i',1,0,1,0,1,0,1,1,1,203,208,16,217,219,0))"
+cfg_write "$WORK/mivora.cfg" UseMsxPlayer=0
 
 cat > "$WORK/inner.sh" <<'INNER'
 set -u

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/sound_common.bash"
 
 issue_copy "$work/cd"
-write_cfg "$work/cd" 0 217 203 208
+cfg_write "$work/cd/mivora.cfg" UseMsxPlayer=0
 cat >"$work/script" <<SCRIPT
 $START
 tap 116

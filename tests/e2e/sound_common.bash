@@ -1,7 +1,8 @@
 # Shared by the sound_*.sh end-to-end scripts (sourced, not a test of its own).
-# A scratch copy of the sample issue, a settings file written byte by byte, and a run of
-# mivora-replay whose stdout, stderr and status are kept for the checks.
+# A scratch copy of the sample issue and a run of mivora-replay whose stdout, stderr and
+# status are kept for the checks.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
 replay=$build/mivora-replay
 tool=$build/mivora-tool
@@ -15,17 +16,6 @@ issue_copy() {
         [ -f "$build/issue/$f" ] || { echo "the sample issue is not built: $build/issue/$f"; exit 1; }
         cp "$build/issue/$f" "$dir/"
     done
-}
-
-# write_cfg DIR USE_MSX_PLAYER MUSIC_PLAYER STARTING_TUNE SOUND_QUALITY
-# Everything else as the setup dialog's defaults.
-write_cfg() {
-    python3 - "$@" <<'PY'
-import struct, sys
-d, use, player, tune, quality = sys.argv[1], *map(int, sys.argv[2:])
-fields = [1, 0, 1, use, 1, 0, 1, 1, 1, tune, quality, 16, player, 219, 0]
-open(f'{d}/mivora.cfg', 'wb').write(struct.pack('<15i', *fields))
-PY
 }
 
 # The centre of panel button 5 (music on/off) in the panel the magazine opens with.

@@ -7,7 +7,7 @@ check() {
     local name=$1 player=$2 tune=$3 missing=$4 script=$5 text=$6
     issue_copy "$work/$name"
     rm "$work/$name/$missing"
-    write_cfg "$work/$name" 1 "$player" "$tune" 208
+    cfg_write "$work/$name/mivora.cfg" MusicPlayer="$player" StartingTune="$tune"
     printf '%s\n' "$script" >"$work/$name.script"
     run "$work/$name" "$work/$name.script"
     [ "$status" = 1 ] || fail "$name: status"
@@ -28,7 +28,7 @@ tap 51" "File not found"
 # Not a module at all.
 issue_copy "$work/junk"
 echo "not a tracker module" >"$work/junk/Msx0.xm"
-write_cfg "$work/junk" 1 216 203 208
+cfg_write "$work/junk/mivora.cfg" MusicPlayer=216
 printf 'dialog 101\n' >"$work/junk.script"
 run "$work/junk" "$work/junk.script"
 [ "$status" = 1 ] || fail "junk: status"

@@ -6,11 +6,7 @@ source "$(dirname "$0")/sound_common.bash"
 dir=$work/links
 issue_copy "$dir"
 # Silent player; no scroll effects or cross-fade, so a row key moves one row at once.
-python3 - "$dir" <<'PY'
-import struct, sys
-fields = [0, 0, 0, 0, 0, 0, 0, 0, 0, 203, 208, 32, 217, 219, 0]
-open(f'{sys.argv[1]}/mivora.cfg', 'wb').write(struct.pack('<15i', *fields))
-PY
+cfg_write "$dir/mivora.cfg" "${QUIET_CFG[@]}"
 "$tool" layout "$dir/mivora.rs" ARTS/menu.lg2 >"$work/menu.json"
 "$tool" layout "$dir/mivora.rs" ARTS/tracker.txt >"$work/tracker.json"
 python3 - "$work/menu.json" "$work/tracker.json" >"$work/script" <<'PY'

@@ -9,12 +9,12 @@ for player in 217 216; do
     read -r hx hy < <(hotspot5 "$work/$player")
 
     # The second tune's own beginning, from a run that starts with it.
-    write_cfg "$work/$player" 1 "$player" 204 208
+    cfg_write "$work/$player/mivora.cfg" MusicPlayer="$player" StartingTune=204
     printf '%s\nkey 88\n' "$START" >"$work/script1"
     run "$work/$player" "$work/script1" --audio-out "$work/msx1-$player.wav"
     [ "$status" = 0 ] || fail "$player: run with Msx1.xm"
 
-    write_cfg "$work/$player" 1 "$player" 203 208
+    cfg_write "$work/$player/mivora.cfg" MusicPlayer="$player" StartingTune=203
     cat >"$work/script" <<SCRIPT
 $START
 tap 120

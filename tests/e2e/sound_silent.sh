@@ -5,7 +5,7 @@ source "$(dirname "$0")/sound_common.bash"
 
 issue_copy "$work/m"
 rm "$work/m"/Msx*.xm  # the silent player opens no file
-write_cfg "$work/m" 0 216 204 208
+cfg_write "$work/m/mivora.cfg" UseMsxPlayer=0 MusicPlayer=216 StartingTune=204
 read -r hx hy < <(hotspot5 "$work/m")
 cat >"$work/script" <<SCRIPT
 $START
