@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/unit/sound_xm.h"
+#include "../tests/support/sound_xm.h"
 #include "platform/headless/devices.h"
 #include "sound/player.h"
 

@@ -1,44 +1,23 @@
-// Fixtures for the magazine's tests: a scratch directory, an archive made on the spot, and
-// PNG, JPEG and GIF members written by the tests themselves.
-#pragma once
-#include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include "flow_fixture.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 #include "core/display.h"
-#include "data/archive.h"
-#include "data/archive_writer.h"
 #include "data/picture_writer.h"
-#include "test_support.h"
 
 namespace flowtest {
 
-using Bytes = std::vector<uint8_t>;
-using Members = std::vector<std::pair<std::string, Bytes>>;
-
-// A PNG of 5-5-5 pixels; loading it gives the same pixels back.
-inline Bytes Png(int width, int height, const std::vector<uint16_t>& pixels)
+Bytes Png(int width, int height, const std::vector<uint16_t>& pixels)
 {
     return EncodePng555(width, height, pixels.data());
 }
 
-// A baseline JPEG of one grey level.
-inline Bytes Jpeg(int width, int height, uint8_t grey)
+Bytes Jpeg(int width, int height, uint8_t grey)
 {
     return EncodeJpeg(width, height, 3, Bytes(size_t(width) * height * 3, grey).data(), 75);
 }
 
-// A GIF of 8-bit indices. The LZW stream restarts its table often enough that every code
-// stays 9 bits wide.
-inline Bytes Gif(int width, int height, const std::vector<uint8_t>& indices)
+Bytes Gif(int width, int height, const std::vector<uint8_t>& indices)
 {
     Bytes g = {'G', 'I', 'F', '8', '9', 'a'};
     auto u16 = [&g](int v) {
@@ -97,7 +76,7 @@ inline Bytes Gif(int width, int height, const std::vector<uint8_t>& indices)
     return g;
 }
 
-inline Bytes Raw16(const std::vector<uint16_t>& pixels)
+Bytes Raw16(const std::vector<uint16_t>& pixels)
 {
     Bytes b;
     for (uint16_t p : pixels) {
@@ -107,30 +86,13 @@ inline Bytes Raw16(const std::vector<uint16_t>& pixels)
     return b;
 }
 
-// Each test runs in a fresh directory with the headless display ready to count frames.
-class ScratchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // A fatal error in an earlier test gives the display back.
-        InitDisplay();
-        scratch_.emplace();
-    }
-    void TearDown() override
-    {
-        FreeArchive();
-        scratch_.reset();
-    }
-    static void MakeArchive(const Members& members)
-    {
-        Bytes archive;
-        for (const auto& [name, bytes] : members)
-            ASSERT_TRUE(AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), false));
-        WriteFile("mivora.rs", archive);
-        OpenArchive();
-    }
+void ScratchTest::SetUp()
+{
+    // A fatal error in an earlier test gives the display back.
+    InitDisplay();
+    DataDirTest::SetUp();
+}
 
-    std::optional<ScratchDirectory> scratch_;
-};
+void ScratchTest::MakeArchive(const Members& members) { DataDirTest::MakeArchive(members, false); }
 
 }  // namespace flowtest

@@ -1,4 +1,5 @@
-// Helpers shared by the unit tests.
+// Helpers shared by the unit tests: fatal errors expected, scratch directories, whole files
+// and archives made on the spot.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,11 +8,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fatal.h"
+
+using Bytes = std::vector<uint8_t>;
+// Archive members: name and bytes.
+using Members = std::vector<std::pair<std::string, Bytes>>;
 
 // Runs `statement` and expects it to end in FatalError with exactly `message`.
 #define EXPECT_FATAL(statement, message)                                              \
@@ -28,22 +33,8 @@
 // archive's temporary files and mivora.cfg live in the current directory.
 class ScratchDirectory {
 public:
-    explicit ScratchDirectory(bool enter = true)
-    {
-        char pattern[] = "/tmp/mivora-test-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        if (enter) {
-            previous_ = std::filesystem::current_path();
-            std::filesystem::current_path(path_);
-        }
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
+    explicit ScratchDirectory(bool enter = true);
+    ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
@@ -55,23 +46,9 @@ private:
 };
 
 // A whole file's bytes; empty when it cannot be opened.
-inline std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
-}
+// The archive of these members as the file `path`; with `compress` members go in Huffman
+// coded where that is smaller.
+void WriteArchive(const std::string& path, const Members& members, bool compress);
