@@ -31,9 +31,11 @@ void CopyRows(uint16_t* destination, const uint16_t* source, int32_t first, int3
 
 int32_t SlideSpeed()
 {
-    // Anything but a positive speed would never finish the slide.
+    // Anything but a positive speed would never finish the slide. The file is not checked:
+    // a whole screen or more slides in no frames, capped so that no offset overflows.
     const int32_t s = Settings.SoftScrollSpeed;
-    return s >= 1 ? s : 4;
+    if (s < 1) return 4;
+    return s < FrameWidth ? s : FrameWidth;
 }
 
 void DissolveEffect(int32_t viewTop, int32_t viewBottom)

@@ -2,7 +2,9 @@
 // virtual clock.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "article/article.h"
@@ -149,6 +151,23 @@ TEST_F(Effects, DissolveWithAMapOfZerosOrOfSixteens)
     std::fill(order.begin(), order.end(), 16);
     DissolveEffect(ViewTop, ViewBottom);
     EXPECT_EQ(compose[100 * FrameWidth + 5], Old(5));
+}
+
+TEST_F(Effects, SlideSpeedFromAnyFileValue)
+{
+    // Not positive: the slowest speed; a whole screen or more: no frames, whatever the offset.
+    const std::pair<int32_t, int32_t> cases[] = {
+        {INT32_MIN, 4}, {-1, 4}, {0, 4}, {1, 1}, {32, 32}, {639, 639},
+        {640, 640}, {2147483328, 640}, {INT32_MAX, 640}};
+    for (auto [value, speed] : cases) {
+        Settings.SoftScrollSpeed = value;
+        EXPECT_EQ(SlideSpeed(), speed) << value;
+    }
+    const uint64_t f0 = Frames();
+    SlideEffect(ViewTop, ViewBottom, 1, SlideSpeed() + 320, false);
+    SlideEffect(ViewTop, ViewBottom, 2, SlideSpeed(), true);
+    EXPECT_EQ(Frames(), f0);
+    EXPECT_EQ(compose[200 * FrameWidth + 7], Old(7));
 }
 
 struct SlideCase {
