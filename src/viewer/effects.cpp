@@ -91,6 +91,13 @@ void SlideWithoutBackground(Article* article)
     int32_t index = -1;
     ArticleLine* first = FindFirstVisibleLine(article, &index);
     if (!first) return;
+    const int32_t s = SlideSpeed();
+    const int32_t offset = article->HalfView == 1 ? s + 320 : s;
+    if (offset >= FrameWidth) {
+        // A slide of no frames: the frame keeps what is on screen.
+        ScrollEffectPending = 0;
+        return;
+    }
     uint16_t* frame = FrameBuffer();
     const int32_t top = article->ViewTop;
     const int32_t bottom = article->ViewBottom;
@@ -124,8 +131,10 @@ void SlideWithoutBackground(Article* article)
     // The surroundings of the new frame stay still while the view slides.
     CopyRows(ScratchBuffer, frame, 0, top);
     CopyRows(ScratchBuffer, frame, bottom, FrameHeight);
-    const int32_t s = SlideSpeed();
-    SlideEffect(top, bottom, direction, article->HalfView == 1 ? s + 320 : s, true);
+    SlideEffect(top, bottom, direction, offset, true);
+    // The frame holds what is on screen again: an effect of the next step (the cross-fade of
+    // a document opened meanwhile) starts from it.
+    std::memcpy(frame, ScratchBuffer, RowBytes * FrameHeight);
     ScrollEffectPending = 0;
 }
 

@@ -70,6 +70,28 @@ write_cfg
 at_frame released-plain 20 'move 540 68' 'frames 2' 'click 540 68' 'move 300 200'
 same_shot released-plain.png released-final.png "the slide ends on the opened document"
 
+# A cross-fade right after a slide without background starts from the last frame shown:
+# where neither page has text the view's panel stays as it is. The document opens in the
+# pass of the slide (the click above, now with the cross-fade; at speed 640 the slide has no
+# frames), or Esc is held while it slides.
+rows_from 0 100 '<#TITL=Help#>' stage/ARTS/help.txt
+pack
+# fade_from_shown NAME SPEED K LINES...: frame K is one of the cross-fade.
+fade_from_shown() {
+    local name=$1 speed=$2 k=$3
+    shift 3
+    write_cfg UseScroll=1 SoftScroll=1 ScrollWithoutBackground=1 CrossFade=1 \
+        SoftScrollSpeed="$speed"
+    at_frame "$name-fade" "$k" "$@"
+    at_frame "$name-after" $((k + 20)) "$@"
+    other_shot "$name-fade.png" "$name-after.png" "$name: a frame of the cross-fade"
+    [ "$(pixel "$name-fade.png" 600 300)" = "$(pixel "$name-after.png" 600 300)" ] ||
+        fail "$name: the cross-fade starts from a frame never shown"
+}
+fade_from_shown link 32 20 'move 540 68' 'frames 2' 'click 540 68' 'move 300 200'
+fade_from_shown link-no-slide 640 3 'move 540 68' 'frames 2' 'click 540 68' 'move 300 200'
+fade_from_shown esc 32 18 'tap 72' 'ms 1000' 'key 34' 'frames 3' 'key 27'
+
 # S writes the document's text without its tags.
 rows_from 0 30 '<#TITL=Rows#><#JUST#>' stage/ARTS/menu.lg2
 pack
