@@ -288,6 +288,7 @@ void SetUp()
     CreateTextObjects();
 
     HistoryDepth = -1;
+    HalfViewToggle = 0;
     ArticlePointer = OpenDocument("ARTS/menu.lg2");
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     SelectPanelVariant(1);

@@ -239,4 +239,20 @@ namespace plat::headless {
 
 const uint16_t* LastFrame() { return S().frame.data(); }
 uint64_t FramesPresented() { return S().frames; }
+
+void NewRun()
+{
+    State& s = S();
+    std::lock_guard lock(s.lock);
+    s.proc = nullptr;
+    s.queue.clear();
+    s.busy = s.loopRunning = s.loopEnded = s.quit = s.parked = false;
+    s.posted = s.handled = 0;
+    s.timers.clear();
+    s.waiting = false;
+    s.lastEffect = s.now;
+    s.mouseX = s.mouseY = 0;
+    s.buttons = 0;
+    s.heldKey = 0;
+}
 }  // namespace plat::headless

@@ -23,6 +23,9 @@ void FinishAudio();
 bool LoadScript(const std::string& path, std::string& error);
 // Parses script text (tests).
 bool ParseScript(const std::string& text, std::string& error);
+// Forgets what the last run of the program left behind (messages, timers, the ended message
+// loop, held input), so that one process can run the program again; the clock goes on.
+void NewRun();
 
 // A copy of the last presented frame (640 x 480, 5-5-5); black before the first.
 const uint16_t* LastFrame();
