@@ -15,6 +15,7 @@
 namespace plat::headless {
 
 ReplayOptions Options;
+void (*MessageBoxWriter)(const char* caption, const char* text) = nullptr;
 
 State& S()
 {
@@ -124,6 +125,7 @@ std::string OneLine(const char* text)
 
 void MessageBox(const char* caption, const char* text)
 {
+    if (headless::MessageBoxWriter) return headless::MessageBoxWriter(caption, text);
     std::fprintf(stderr, "replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
 }
 int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount; }
