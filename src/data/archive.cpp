@@ -219,10 +219,19 @@ char* ExtractMember(const char* name)
 
 void RemoveExtracted(const char* tempName) { ::unlink(tempName); }
 
+std::FILE* OpenExtracted(const char* tempName)
+{
+    const int fd = ::open(tempName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 uint8_t* LoadMember(const char* name, int32_t* size)
 {
     char* tempName = ExtractMember(name);
-    std::FILE* file = std::fopen(tempName, "rb");
+    std::FILE* file = OpenExtracted(tempName);
     int64_t length = -1;
     if (file && ::fseeko(file, 0, SEEK_END) == 0) {
         length = ::ftello(file);
