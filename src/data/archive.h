@@ -30,6 +30,10 @@ extern ArchiveEntry* ArchiveDirectory;
 // Number of the next temporary file ("_#q_%i.t$p"); rises with every extraction.
 extern int32_t ExtractCounter;
 
+// Member names match when they are equal character by character after this: ASCII
+// letters in upper case, "\\" as "/".
+char MemberNameChar(char c);
+
 // Header layout, shared with the writer.
 constexpr int32_t kArchiveMagic = 0x666;
 constexpr int kMemberHeaderSize = 273;
