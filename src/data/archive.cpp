@@ -20,6 +20,13 @@
 ArchiveEntry* ArchiveDirectory = nullptr;
 int32_t ExtractCounter = 0;
 
+char MemberNameChar(char c)
+{
+    if (c == '\\') return '/';
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    return c;
+}
+
 namespace {
 
 std::string g_archivePath = "mivora.rs";
@@ -33,17 +40,10 @@ int32_t ReadLe32(const uint8_t* p)
                                 static_cast<uint32_t>(p[3]) << 24);
 }
 
-char NameChar(char c)
-{
-    if (c == '\\') return '/';
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    return c;
-}
-
 bool NamesMatch(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
-        if (NameChar(*a) != NameChar(*b)) return false;
+        if (MemberNameChar(*a) != MemberNameChar(*b)) return false;
     return *a == *b;
 }
 
@@ -219,10 +219,19 @@ char* ExtractMember(const char* name)
 
 void RemoveExtracted(const char* tempName) { ::unlink(tempName); }
 
+std::FILE* OpenExtracted(const char* tempName)
+{
+    const int fd = ::open(tempName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 uint8_t* LoadMember(const char* name, int32_t* size)
 {
     char* tempName = ExtractMember(name);
-    std::FILE* file = std::fopen(tempName, "rb");
+    std::FILE* file = OpenExtracted(tempName);
     int64_t length = -1;
     if (file && ::fseeko(file, 0, SEEK_END) == 0) {
         length = ::ftello(file);

@@ -147,7 +147,7 @@ void LoadJpeg(const char* name, Picture* picture)
 {
     char* tempName = ExtractMember(name);
     JpegJob job{};
-    job.File = std::fopen(tempName, "rb");
+    job.File = OpenExtracted(tempName);
     bool decoded = false;
     if (job.File) {
         job.Info.err = QuietErrors(&job.Errors);

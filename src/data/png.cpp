@@ -116,7 +116,7 @@ bool WritePngTo(std::vector<uint8_t>* out, png_structp png, png_infop info,
 void LoadPng(const char* name, Picture* picture)
 {
     char* tempName = ExtractMember(name);
-    std::FILE* file = std::fopen(tempName, "rb");
+    std::FILE* file = OpenExtracted(tempName);
     if (!file) {
         RemoveExtracted(tempName);
         std::free(tempName);

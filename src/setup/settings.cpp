@@ -2,6 +2,9 @@
 // consistent.
 #include "setup/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +12,7 @@ SettingsRecord Settings;
 
 namespace {
 constexpr const char* SettingsFile = "mivora.cfg";
+constexpr const char* NewSettingsFile = "mivora.cfg.new";
 
 int32_t* Fields() { return &Settings.WaitVsync; }
 }  // namespace
@@ -62,10 +66,14 @@ void SaveSettings()
         uint32_t v = static_cast<uint32_t>(Fields()[i]);
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
     }
-    std::FILE* file = std::fopen(SettingsFile, "wb");
-    if (!file) return;
-    std::fwrite(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    // A new file that then replaces mivora.cfg: a link planted under that name is replaced,
+    // never written through, and a failed write leaves the old settings whole.
+    unlink(NewSettingsFile);
+    int fd = open(NewSettingsFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool written = write(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes);
+    if (close(fd) != 0 || !written || std::rename(NewSettingsFile, SettingsFile) != 0)
+        unlink(NewSettingsFile);
 }
 
 void NormalizeScrollSettings()

@@ -64,7 +64,8 @@ void ExecuteLinkCommand()
     // SILENT goes on with the tests below, which it can never match.
     if (StartsWith(command, "SILENT")) PlayerOps.StopModule();
     if (StartsWith(command, "URL:")) {
-        plat::ShellOpen(command + 4);
+        // The opener would take a target beginning with '-' for one of its options.
+        if (command[4] != '-') plat::ShellOpen(command + 4);
         return;
     }
     if (StartsWith(command, "mailto:")) {

@@ -45,17 +45,21 @@ printf '\x02\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x7c' | cmp - picture.raw
 "$tool" picture pics.rs two.gif picture.png
 [ "$(head -c 8 picture.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]
 
-# Errors are the system's own: the message on stdout and status 1.
+# Errors are the system's own: the message on stdout and status 1; stderr has the reason
+# as one plain line.
 set +e
-out=$("$tool" extract packed.rs missing.txt 2>/dev/null); status=$?
+out=$("$tool" extract packed.rs missing.txt 2>err); status=$?
 set -e
 [ "$status" = 1 ]
 [ "$out" = $'\n ERROR File not in resource !\n[missing.txt] ' ]
+[ "$(cat err)" = "mivora-tool: File not in resource ! [missing.txt]" ]
 set +e
-out=$("$tool" list nothing.rs 2>/dev/null); status=$?
+out=$("$tool" list nothing.rs 2>err); status=$?
 set -e
 [ "$status" = 1 ]
 [ "$out" = $'\n ERROR Cannot open resource file ! ' ]
+[ "$(cat err)" = "mivora-tool: Cannot open resource file !" ]
+rm err
 # No temporary files are left behind.
 [ -z "$(ls -A | grep '^_#q_' || true)" ]
 echo "data tool: ok"

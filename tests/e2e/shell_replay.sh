@@ -62,6 +62,18 @@ if ARGS=-win run setup-save 0 $'dialog 102\ndialog 202\ndialog 207\ndialog 2'; t
     check setup-save "mivora.cfg holds the dialog's record" cmp -s "$CASE/mivora.cfg" "$WORK/expected.cfg"
 fi
 
+# A link planted at mivora.cfg is replaced by the saved file, never written through.
+mkdir -p "$WORK/setup-save-link"
+echo "keep me" >"$WORK/setup-save-link/victim.txt"
+ln -s victim.txt "$WORK/setup-save-link/mivora.cfg"
+if run setup-save-link 0 $'dialog 102\ndialog 207\ndialog 2'; then
+    check setup-save-link "victim untouched" test "$(cat "$CASE/victim.txt")" = "keep me"
+    check setup-save-link "mivora.cfg no link" test ! -L "$CASE/mivora.cfg"
+    check setup-save-link "mivora.cfg a file" test -f "$CASE/mivora.cfg"
+    check setup-save-link "mivora.cfg 60 bytes" test "$(stat -c %s "$CASE/mivora.cfg")" = 60
+    check setup-save-link "no other file" test "$(ls "$CASE" | tr '\n' ' ')" = "err.txt mivora.cfg mivora.rs out.txt script.txt victim.txt "
+fi
+
 # Escape in the setup dialog ends the program without saving.
 if run setup-escape 0 $'dialog 102\ndialog 202\ndialog-key 27'; then
     check setup-escape "no settings file" test ! -e "$CASE/mivora.cfg"

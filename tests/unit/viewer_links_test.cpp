@@ -89,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"SILENTURL:http://x", "player: stop\n", 0, "", 1, 0},
         LinkCase{"URL:http://example.org/a b", "replay: OPEN http://example.org/a b\n", 0, "", 1, 0},
         LinkCase{"url:Readme.TXT", "replay: OPEN Readme.TXT\n", 0, "", 1, 0},
+        // The opener would read these as its options: refused.
+        LinkCase{"URL:--manual", "", 0, "", 1, 0},
+        LinkCase{"URL:-", "", 0, "", 1, 0},
+        LinkCase{"URL:a-b", "replay: OPEN a-b\n", 0, "", 1, 0},
+        // Line breaks in a target cannot forge a second line.
+        LinkCase{"URL:a\r\nreplay: OPEN forged", "replay: OPEN a\\r\\nreplay: OPEN forged\n", 0, "", 1, 0},
+        LinkCase{"mailto:a\nb", "replay: OPEN mailto:a\\nb\n", 0, "", 1, 0},
         LinkCase{"MAILTO:ed@example.org", "replay: OPEN MAILTO:ed@example.org\n", 0, "", 1, 0},
         LinkCase{"PANEL_V0", "", 0, "", 0, 0},
         LinkCase{"panel_v1", "", 0, "", 1, 0},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,56 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path)
     return bytes;
 }
 
+// The files under DIR with their member names. Links are followed only while they stay
+// inside DIR and do not lead back into a directory being walked; the output archive itself
+// is left out.
+struct PackWalk {
+    fs::path root;                  // DIR, canonical
+    fs::path output;                // the archive being written
+    std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
+    std::vector<std::pair<std::string, fs::path>> files;
+};
+
+bool Inside(const fs::path& path, const fs::path& root)
+{
+    const fs::path relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+void Skip(const fs::path& path, const char* why)
+{
+    std::fprintf(stderr, "mivora-tool: skipped %s: %s\n", path.c_str(), why);
+}
+
+void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
+{
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path& path = it->path();
+        const fs::path real = fs::canonical(path, error);
+        if (error) continue;  // a dangling link
+        if (it->is_symlink(error) && !Inside(real, walk.root)) {
+            Skip(path, "link leaves the directory");
+        } else if (fs::is_directory(real, error)) {
+            if (std::find(walk.walking.begin(), walk.walking.end(), real) != walk.walking.end()) {
+                Skip(path, "link loop");
+                continue;
+            }
+            walk.walking.push_back(real);
+            Walk(walk, path, prefix + path.filename().string() + "/");
+            walk.walking.pop_back();
+        } else if (fs::is_regular_file(real, error)) {
+            // (false, with an error, while there is no archive yet)
+            if (fs::equivalent(real, walk.output, error))
+                Skip(path, "the archive being written");
+            else
+                walk.files.emplace_back(prefix + path.filename().string(), path);
+        }
+    }
+    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
+}
+
 }  // namespace
 
 int ToolPack(int argc, char** argv)
@@ -38,22 +89,29 @@ int ToolPack(int argc, char** argv)
         else paths.push_back(argv[i]);
     }
     if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store]");
-    const fs::path root = paths[0];
     std::error_code error;
-    if (!fs::is_directory(root, error)) FatalErrorF("Not a directory !\n[%s]", paths[0]);
+    if (!fs::is_directory(paths[0], error)) FatalErrorF("Not a directory !\n[%s]", paths[0]);
 
-    // Members in byte order of their names.
-    std::vector<std::pair<std::string, fs::path>> files;
-    fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, error);
-    if (error) FatalErrorF("Cannot read directory !\n[%s]", paths[0]);
-    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error) FatalErrorF("Cannot read directory !\n[%s]", paths[0]);
-        if (!it->is_regular_file(error)) continue;
-        files.emplace_back(it->path().lexically_relative(root).generic_string(), it->path());
-    }
+    PackWalk walk;
+    walk.root = fs::canonical(paths[0], error);
+    walk.output = paths[1];
+    walk.walking.push_back(walk.root);
+    Walk(walk, paths[0], "");
+    std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty()) FatalErrorF("No files to pack !\n[%s]", paths[0]);
+    // Members in byte order of their names.
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Names the reader cannot tell apart would leave all but one of those files unreachable.
+    std::map<std::string, const std::string*> seen;
+    for (const auto& [name, path] : files) {
+        std::string key = name;
+        for (char& c : key) c = MemberNameChar(c);
+        const auto [earlier, fresh] = seen.emplace(key, &name);
+        if (!fresh)
+            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
+                        earlier->second->c_str(), name.c_str());
+    }
 
     std::vector<uint8_t> archive;
     for (const auto& [name, path] : files) {

@@ -1,9 +1,11 @@
 // mivora-tool: builds and inspects archives without a display.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "commands.h"
 #include "core/fatal.h"
+#include "platform/headless/replay.h"
 
 namespace {
 
@@ -30,10 +32,20 @@ void PrintUsage(std::FILE* to)
     for (const ToolCommand& command : kCommands) std::fprintf(to, "  mivora-tool %s\n", command.Usage);
 }
 
+// The "ERROR" box of a failure: its reason as one plain line on stderr.
+void WriteReason(const char*, const char* text)
+{
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "mivora-tool: %s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    plat::headless::MessageBoxWriter = WriteReason;
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -15,6 +15,7 @@
 namespace plat::headless {
 
 ReplayOptions Options;
+void (*MessageBoxWriter)(const char* caption, const char* text) = nullptr;
 
 State& S()
 {
@@ -106,13 +107,15 @@ void WaitUntilElapsed(uint32_t start, uint32_t ms)
 
 // ---- Message box, cursor, shell --------------------------------------------------------
 namespace {
-// Line breaks are written as \n so that one event stays one line.
+// Line breaks are written as \n and \r so that one event stays one line.
 std::string OneLine(const char* text)
 {
     std::string out;
     for (const char* p = text; *p; ++p) {
         if (*p == '\n')
             out += "\\n";
+        else if (*p == '\r')
+            out += "\\r";
         else
             out += *p;
     }
@@ -122,10 +125,11 @@ std::string OneLine(const char* text)
 
 void MessageBox(const char* caption, const char* text)
 {
+    if (headless::MessageBoxWriter) return headless::MessageBoxWriter(caption, text);
     std::fprintf(stderr, "replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
 }
 int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount; }
-void ShellOpen(const char* target) { std::fprintf(stderr, "replay: OPEN %s\n", target); }
+void ShellOpen(const char* target) { std::fprintf(stderr, "replay: OPEN %s\n", OneLine(target).c_str()); }
 
 CursorHandle SetCursor(CursorHandle cursor)
 {

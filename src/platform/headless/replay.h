@@ -11,6 +11,10 @@ struct ReplayOptions {
 };
 extern ReplayOptions Options;
 
+// Message boxes are "replay: MESSAGEBOX" lines unless this is set (mivora-tool, which is no
+// replay, writes its own).
+extern void (*MessageBoxWriter)(const char* caption, const char* text);
+
 // The virtual clock calls this whenever it moves, so the music is rendered for exactly the
 // program time that passes.
 void AdvanceAudio(uint32_t fromMs, uint32_t toMs);

@@ -1,0 +1,82 @@
+#!/bin/bash
+# mivora-tool pack over awkward directories: names the reader cannot tell apart, links, and
+# the archive itself inside the directory.
+set -euo pipefail
+tool="$MIVORA_BUILD_DIR/mivora-tool"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+
+# Each case fills in/ (and out/, beside it).
+same_case() {
+    mkdir -p in/PICS
+    echo a >in/PICS/cat.png
+    echo b >in/PICS/Cat.png
+}
+backslash() {
+    mkdir -p in/PICS
+    echo a >in/PICS/dog.png
+    echo b >'in/PICS\dog.png'
+}
+# Links that stay inside are followed; one back into a directory being walked is not.
+link_loop() {
+    mkdir -p in/a
+    echo x >in/a/x.txt
+    ln -s .. in/a/up
+    ln -s a in/b
+    ln -s ../b in/a/back
+}
+link_leaving() {
+    mkdir -p in out
+    echo secret >out/secret.txt
+    echo keep >in/keep.txt
+    ln -s ../out in/dir
+    ln -s ../out/secret.txt in/file
+    ln -s "$work/out" in/absolute
+}
+# Packed a second time into the same archive.
+output_inside() {
+    mkdir -p in
+    echo x >in/x.txt
+    "$tool" pack in in/packed.rs 2>/dev/null
+}
+
+run_case() {  # CASE ARCHIVE
+    rm -rf in out
+    "$1"
+    set +e
+    stdout=$("$tool" pack in "$2" 2>stderr </dev/null)
+    status=$?
+    set -e
+}
+fail() {
+    echo "FAIL $1: status $status, stdout [$stdout], stderr [$(cat stderr)]"
+    failures=$((failures + 1))
+}
+
+# Refused, with the reason on stdout and as one line on stderr, and nothing written.
+while IFS='|' read -r case first second; do
+    run_case "$case" in.rs
+    [ "$status" = 1 ] &&
+        [ "$stdout" = $'\n ERROR Two files have the same member name !\n'"[$first]"$'\n'"[$second] " ] &&
+        [ "$(cat stderr)" = "mivora-tool: Two files have the same member name ! [$first] [$second]" ] &&
+        [ ! -e in.rs ] || fail "$case"
+done <<'EOF'
+same_case|PICS/Cat.png|PICS/cat.png
+backslash|PICS/dog.png|PICS\dog.png
+EOF
+
+# Packed, with exactly these members.
+while IFS='|' read -r case archive members; do
+    run_case "$case" "$archive"
+    [ "$status" = 0 ] && [ "$("$tool" list "$archive" | cut -f1 | paste -sd' ')" = "$members" ] ||
+        fail "$case"
+done <<'EOF'
+link_loop|in.rs|a/x.txt b/x.txt
+link_leaving|in.rs|keep.txt
+output_inside|in/packed.rs|x.txt
+EOF
+
+[ "$failures" = 0 ]
+echo "data pack: ok"
