@@ -90,6 +90,39 @@ std::string Identifier(const char* face)
     return out.empty() ? "Default" : out;
 }
 
+// CreateFontA's width is the face's average character width: the weighted average of the
+// lower-case letters and the space, in whole pixels at the whole-pixel em of the height. The
+// widths are GDI's for the faces Liberation stands in for.
+struct WidthCase {
+    const char* face;
+    int width;
+    int height;
+    int pixels;  // "The quick brown fox jumps over the lazy dog"
+};
+
+class TextWidths : public TextEngine, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(TextWidths, PangramIsAsWideAsUnderGdi)
+{
+    const WidthCase& c = GetParam();
+    text::SelectFont(CompatibleHDC, Make(c.face, c.width, c.height));
+    const char* pangram = "The quick brown fox jumps over the lazy dog";
+    text::Size size{};
+    text::GetTextExtentPoint32(CompatibleHDC, pangram, int(std::strlen(pangram)), &size);
+    EXPECT_NEAR(size.cx, c.pixels, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, TextWidths,
+                         ::testing::Values(WidthCase{"Arial", 9, 20, 398},
+                                           WidthCase{"Arial", 8, 20, 356},
+                                           WidthCase{"Arial", 0, 20, 356},
+                                           WidthCase{"Times New Roman", 9, 20, 430},
+                                           WidthCase{"Courier New", 9, 20, 387}),
+                         [](const ::testing::TestParamInfo<WidthCase>& info) {
+                             return Identifier(info.param.face) + "_" + std::to_string(info.param.width) +
+                                    "x" + std::to_string(info.param.height);
+                         });
+
 // Terminus strikes for the fixed OEM font: the largest whose cell fits the requested one, and
 // no pixel of any code outside its cell.
 struct CellCase {

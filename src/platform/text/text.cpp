@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -214,6 +215,28 @@ int32_t PickStrike(FT_Face face, int32_t cellWidth, int32_t cellHeight)
     return best >= 0 ? best : smallest;
 }
 
+// The average character width GDI stretches a face by, in font units: the weighted average of
+// the lower-case letters and the space that the first OS/2 table versions define. Faces with
+// a newer table carry an average over all glyphs instead, which is much wider.
+double AverageWidthUnits(FT_Face face, const TT_OS2* os2)
+{
+    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                         56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+    int64_t sum = 0;
+    for (int i = 0; i < 27; ++i) {
+        const FT_UInt index = FT_Get_Char_Index(face, i < 26 ? 'a' + i : ' ');
+        FT_Fixed advance = 0;
+        if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) {
+            sum = -1;
+            break;
+        }
+        sum += int64_t(advance) * kWeights[i];
+    }
+    if (sum > 0) return double((sum + 500) / 1000);
+    if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
+    return face->units_per_EM > 0 ? face->units_per_EM / 2.0 : 1024;
+}
+
 bool LoadGlyph(Instance* inst, int code)
 {
     FT_Face face = inst->Entry->Face;
@@ -254,9 +277,10 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
         return;
     }
 
-    // Cell height = Windows ascent + descent; the em is scaled to make it so.
+    // GDI sizes TrueType in whole pixels: the em that makes the cell height (Windows ascent +
+    // descent) the requested height, rounded.
     TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    double units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    const double units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     double cellUnits = 0;
     double ascentUnits = 0;
     if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -267,15 +291,16 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
         ascentUnits = face->ascender;
     }
     if (cellUnits <= 0) cellUnits = units, ascentUnits = units * 0.8;
-    double ppemY = height > 0 ? height * units / cellUnits : (height < 0 ? -height : 16 * units / cellUnits);
+    const double em = height > 0 ? height * units / cellUnits
+                                 : (height < 0 ? -height : 16 * units / cellUnits);
+    const int32_t ppemY = int32_t(std::clamp(std::lround(em), 1L, long(kMaxPixels)));
     double ppemX = ppemY;
     if (width > 0) {
-        double avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units / 2;
-        ppemX = width * units / avg;
+        // Stretched until the average width, in whole pixels at this size, is the one asked for.
+        const long average = std::max(1L, std::lround(AverageWidthUnits(face, os2) * ppemY / units));
+        ppemX = std::clamp(double(ppemY) * width / double(average), 1.0, double(kMaxPixels));
     }
-    ppemX = std::clamp(ppemX, 1.0, double(kMaxPixels));
-    ppemY = std::clamp(ppemY, 1.0, double(kMaxPixels));
-    FT_Set_Char_Size(face, FT_F26Dot6(ppemX * 64 + 0.5), FT_F26Dot6(ppemY * 64 + 0.5), 72, 72);
+    FT_Set_Char_Size(face, FT_F26Dot6(ppemX * 64 + 0.5), FT_F26Dot6(ppemY) * 64, 72, 72);
     inst->Ascent = int32_t(std::lround(ascentUnits * ppemY / units));
     inst->Height = height > 0 ? height : int32_t(std::lround(cellUnits * ppemY / units));
     inst->UnderlinePos = std::max<int32_t>(1, int32_t(std::lround(-face->underline_position * ppemY / units)));
