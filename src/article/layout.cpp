@@ -322,11 +322,14 @@ void JustifyRuns(Article* a)
             int32_t totalTextLen = 0;
             for (int32_t j = 0; j < k; ++j) totalTextLen += run[j].Length;
             if (totalTextLen <= 0) FatalError("TotalTextLen <= 0");
-            float ratio = float(gap) / (float(totalTextLen) + 0.5f);
+            // The ratio is kept as a 32-bit float and each extra is that stored value times the
+            // length, truncated: a product rounded to single precision would sometimes reach the
+            // next whole pixel.
+            const float ratio = float(double(gap) / (double(totalTextLen) + 0.5));
             int32_t x = run[0].Left + 8;
             for (int32_t j = 0; j < k; ++j) {
                 int32_t width = run[j].Right - run[j].Left;
-                int32_t extra = int32_t(ratio * float(run[j].Length));
+                int32_t extra = int32_t(double(ratio) * run[j].Length);
                 run[j].Left = x;
                 run[j].Right = ClampCoord(int64_t(x) + width + extra);
                 x = run[j].Right;

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Every row of every page of the sample issue fits its column (632 pixels, 312 in two-column
-# pages), measured by the magazine's own layout, and every picture stays inside the screen.
+# pages), measured by the magazine's own layout, no underline runs under blank text (an indent
+# left in the previous line's underlined style), and every picture stays inside the screen.
 # Justified rows are stretched to the column edge by the layout, so their natural width is
 # measured on a copy of each page with justification switched off.
 set -euo pipefail
@@ -39,6 +40,9 @@ bad = []
 for line in doc['lines']:
     if line['text'] is not None and line['right'] > width:
         bad.append(f"{page}: row at y {line['top']} ends at {line['right']} > {width}: {line['text'][:60]!r}")
+    font = line['font']
+    if line['text'] is not None and font and font['underline'] and not line['text'].strip():
+        bad.append(f"{page}: underline under blank text at y {line['top']}, x {line['left']}")
 for icon in doc['icons']:
     if icon['x'] + icon['width'] > (width if doc['twoColumns'] else 640):
         bad.append(f"{page}: picture {icon['name']} at x {icon['x']} runs past the column")

@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    // gap 584 over 6.5 characters: a ratio of 89.846..., 179 and 359 extra
                    {"0 0 0 16 -", "8 0 203 16 'ab' J", "203 0 632 16 'cdef'", "0 16 0 32 -"}},
+        LayoutCase{"JustifiedExtraTruncatesTheStoredRatio",
+                   "abc<#JUST#>" + std::string(48, 'a') + " <#COLR=FFFFFF#>" + std::string(23, 'b') + " ",
+                   1,
+                   // 24 / 73.5 stored as a float is just below 0.32653..., so 49 characters get
+                   // 15 extra pixels, not 16
+                   {"0 0 24 16 'abc'", "32 0 439 16 '" + std::string(48, 'a') + " ' J",
+                    "439 0 632 16 '" + std::string(23, 'b') + " ' J"}},
         LayoutCase{"TwoColumnsJustifyTo312", "<#TWOC#><#JUST#>a b\r\n", 2,
                    {"0 0 0 16 -", "0 0 0 16 -", "8 0 312 16 'a b' J", "0 16 0 32 -"}},
         LayoutCase{"ControlBytesAndHighCodes", std::string("a\x01\xC9", 3) + "\r\n", 2,

@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -23,6 +24,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <strings.h>
 
 namespace text {
 namespace {
@@ -133,7 +136,20 @@ FaceEntry* OpenFace(const char* file, int index)
     return entry;
 }
 
-// fontconfig's best face for a name; an empty name is the system's fixed OEM font.
+// Windows faces fontconfig does not know by a metric alias: the stand-in and a fallback.
+struct FaceAlias {
+    const char* Name;
+    const char* Family;
+    const char* Fallback;
+};
+constexpr FaceAlias kFaceAliases[] = {
+    {"", "Terminus", "monospace"},  // the system's fixed OEM font
+    {"Terminal", "Terminus", "monospace"},
+    {"Lucida Console", "DejaVu Sans Mono", "monospace"},
+    {"Arial Narrow", "Liberation Sans Narrow", "sans-serif"},
+};
+
+// fontconfig's best face for a name; face names are matched without regard to case.
 FaceEntry* MatchFace(const char* face, bool bold, bool italic)
 {
     std::string name;
@@ -143,10 +159,12 @@ FaceEntry* MatchFace(const char* face, bool bold, bool italic)
     if (found != g_matches.end()) return found->second;
 
     FcPattern* pattern = FcPatternCreate();
-    bool fixed = name.empty();
+    const FaceAlias* alias = nullptr;
+    for (const FaceAlias& a : kFaceAliases)
+        if (strcasecmp(a.Name, name.c_str()) == 0) alias = &a;
     FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(fixed ? "Terminus" : name.c_str()));
-    if (fixed) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+                       reinterpret_cast<const FcChar8*>(alias ? alias->Family : name.c_str()));
+    if (alias) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(alias->Fallback));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -182,17 +200,41 @@ FaceEntry* MatchFace(const char* face, bool bold, bool italic)
 
 int32_t RoundF26(FT_Pos value) { return static_cast<int32_t>((value + 32) >> 6); }
 
-// A strike for a fixed face: the tallest that fits the cell, else the smallest.
-int32_t PickStrike(FT_Face face, int32_t cell)
+// A strike for a fixed face: the tallest whose cells fit the requested cell (any width when
+// none is asked for), else the smallest. What still overhangs is cut off at the cell.
+int32_t PickStrike(FT_Face face, int32_t cellWidth, int32_t cellHeight)
 {
+    const FT_Bitmap_Size* sizes = face->available_sizes;
     int32_t best = -1;
     int32_t smallest = 0;
     for (int32_t i = 0; i < face->num_fixed_sizes; ++i) {
-        int32_t h = face->available_sizes[i].height;
-        if (h < face->available_sizes[smallest].height) smallest = i;
-        if (h <= cell && (best < 0 || h > face->available_sizes[best].height)) best = i;
+        if (sizes[i].height < sizes[smallest].height) smallest = i;
+        const bool fits = sizes[i].height <= cellHeight && (cellWidth <= 0 || sizes[i].width <= cellWidth);
+        if (fits && (best < 0 || sizes[i].height > sizes[best].height)) best = i;
     }
     return best >= 0 ? best : smallest;
+}
+
+// The average character width GDI stretches a face by, in font units: the weighted average of
+// the lower-case letters and the space that the first OS/2 table versions define. Faces with
+// a newer table carry an average over all glyphs instead, which is much wider.
+double AverageWidthUnits(FT_Face face, const TT_OS2* os2)
+{
+    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                         56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+    int64_t sum = 0;
+    for (int i = 0; i < 27; ++i) {
+        const FT_UInt index = FT_Get_Char_Index(face, i < 26 ? 'a' + i : ' ');
+        FT_Fixed advance = 0;
+        if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0) {
+            sum = -1;
+            break;
+        }
+        sum += int64_t(advance) * kWeights[i];
+    }
+    if (sum > 0) return double((sum + 500) / 1000);
+    if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
+    return face->units_per_EM > 0 ? face->units_per_EM / 2.0 : 1024;
 }
 
 bool LoadGlyph(Instance* inst, int code)
@@ -217,16 +259,17 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
         inst->GlyphIndex[code] = FT_Get_Char_Index(face, kCodePage437[code]);
 
     if (entry->Bitmap) {
-        int32_t cell = height > 0 ? height : (height < 0 ? -height : 16);
-        inst->StrikeIndex = PickStrike(face, cell);
+        const int32_t cell = height > 0 ? height : (height < 0 ? -height : 16);
+        inst->StrikeIndex = PickStrike(face, width, cell);
         FT_Select_Size(face, inst->StrikeIndex);
-        inst->Ascent = RoundF26(face->size->metrics.ascender);
-        inst->Height = face->available_sizes[inst->StrikeIndex].height;
-        inst->UnderlinePos = 1;
+        const FT_Bitmap_Size& strike = face->available_sizes[inst->StrikeIndex];
+        // A strike taller than the cell is centred on it, which loses the descenders first.
+        inst->Height = std::min<int32_t>(strike.height, cell);
+        inst->Ascent = RoundF26(face->size->metrics.ascender) - (strike.height - inst->Height) / 2;
+        inst->UnderlinePos = std::min(1, inst->Height - inst->Ascent - 1);
         inst->UnderlineThick = 1;
-        int32_t natural = face->available_sizes[inst->StrikeIndex].width;
         for (int code = 0; code < 256; ++code) {
-            int32_t advance = natural;
+            int32_t advance = strike.width;
             if (LoadGlyph(inst, code)) advance = RoundF26(face->glyph->advance.x);
             // A fixed font asked for a cell width keeps every code on that grid.
             inst->Advance[code] = width > 0 ? width : advance;
@@ -234,9 +277,10 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
         return;
     }
 
-    // Cell height = Windows ascent + descent; the em is scaled to make it so.
+    // GDI sizes TrueType in whole pixels: the em that makes the cell height (Windows ascent +
+    // descent) the requested height, rounded.
     TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    double units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    const double units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     double cellUnits = 0;
     double ascentUnits = 0;
     if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -247,15 +291,16 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
         ascentUnits = face->ascender;
     }
     if (cellUnits <= 0) cellUnits = units, ascentUnits = units * 0.8;
-    double ppemY = height > 0 ? height * units / cellUnits : (height < 0 ? -height : 16 * units / cellUnits);
+    const double em = height > 0 ? height * units / cellUnits
+                                 : (height < 0 ? -height : 16 * units / cellUnits);
+    const int32_t ppemY = int32_t(std::clamp(std::lround(em), 1L, long(kMaxPixels)));
     double ppemX = ppemY;
     if (width > 0) {
-        double avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units / 2;
-        ppemX = width * units / avg;
+        // Stretched until the average width, in whole pixels at this size, is the one asked for.
+        const long average = std::max(1L, std::lround(AverageWidthUnits(face, os2) * ppemY / units));
+        ppemX = std::clamp(double(ppemY) * width / double(average), 1.0, double(kMaxPixels));
     }
-    ppemX = std::clamp(ppemX, 1.0, double(kMaxPixels));
-    ppemY = std::clamp(ppemY, 1.0, double(kMaxPixels));
-    FT_Set_Char_Size(face, FT_F26Dot6(ppemX * 64 + 0.5), FT_F26Dot6(ppemY * 64 + 0.5), 72, 72);
+    FT_Set_Char_Size(face, FT_F26Dot6(ppemX * 64 + 0.5), FT_F26Dot6(ppemY) * 64, 72, 72);
     inst->Ascent = int32_t(std::lround(ascentUnits * ppemY / units));
     inst->Height = height > 0 ? height : int32_t(std::lround(cellUnits * ppemY / units));
     inst->UnderlinePos = std::max<int32_t>(1, int32_t(std::lround(-face->underline_position * ppemY / units)));
@@ -309,6 +354,26 @@ void ReleaseInstance(Instance* inst)
     delete oldest;
 }
 
+// Fixed-font glyphs stay inside their cell, `advance` wide and `height` tall from `ascent`
+// above the baseline, so that small cells never draw into their neighbours.
+void CropToCell(Glyph& glyph, int32_t advance, int32_t ascent, int32_t height)
+{
+    const int32_t c0 = std::max(0, -glyph.Left);
+    const int32_t c1 = std::max(c0, std::min(glyph.Width, advance - glyph.Left));
+    const int32_t r0 = std::max(0, glyph.Top - ascent);
+    const int32_t r1 = std::max(r0, std::min(glyph.Rows, glyph.Top - ascent + height));
+    if (c0 == 0 && r0 == 0 && c1 == glyph.Width && r1 == glyph.Rows) return;
+    std::vector<uint8_t> kept(size_t(c1 - c0) * (r1 - r0));
+    for (int32_t r = r0; r < r1; ++r)
+        std::copy_n(glyph.Coverage.data() + size_t(r) * glyph.Width + c0, c1 - c0,
+                    kept.data() + size_t(r - r0) * (c1 - c0));
+    glyph.Coverage = std::move(kept);
+    glyph.Left += c0;
+    glyph.Top -= r0;
+    glyph.Width = c1 - c0;
+    glyph.Rows = r1 - r0;
+}
+
 Glyph& GetGlyph(Instance* inst, uint8_t code)
 {
     Glyph& glyph = inst->Glyphs[code];
@@ -334,12 +399,15 @@ Glyph& GetGlyph(Instance* inst, uint8_t code)
                 out[c] = row[c];
         }
     }
-    // Fixed fonts asked to embolden: smear one pixel to the right.
-    if (inst->Entry->Bitmap && inst->Entry->Embolden) {
-        for (int32_t r = 0; r < glyph.Rows; ++r) {
-            uint8_t* out = glyph.Coverage.data() + size_t(r) * glyph.Width;
-            for (int32_t c = glyph.Width - 1; c > 0; --c) out[c] = std::max(out[c], out[c - 1]);
+    if (inst->Entry->Bitmap) {
+        // Fixed fonts asked to embolden: smear one pixel to the right.
+        if (inst->Entry->Embolden) {
+            for (int32_t r = 0; r < glyph.Rows; ++r) {
+                uint8_t* out = glyph.Coverage.data() + size_t(r) * glyph.Width;
+                for (int32_t c = glyph.Width - 1; c > 0; --c) out[c] = std::max(out[c], out[c - 1]);
+            }
         }
+        CropToCell(glyph, inst->Advance[code], inst->Ascent, inst->Height);
     }
     // Blending works in 5-bit steps, like the frame's channels; spans skip the empty margins.
     glyph.RowStart.assign(size_t(glyph.Rows), 0);
@@ -521,6 +589,18 @@ void DeleteFont(Font* font)
 }
 
 const FontRequest& RequestOf(const Font* font) { return font->Request->Request; }
+const char* FamilyOf(const Font* font)
+{
+    const char* name = font->Inst->Entry->Face->family_name;
+    return name ? name : "";
+}
+
+const char* StyleOf(const Font* font)
+{
+    const char* name = font->Inst->Entry->Face->style_name;
+    return name ? name : "";
+}
+
 int32_t FontHeight(const Font* font) { return font ? font->Inst->Height : 0; }
 
 DC* CreateCompatibleDC()

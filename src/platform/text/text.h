@@ -58,6 +58,10 @@ Font* CreateFont(int32_t height, int32_t width, int32_t escapement, int32_t orie
                  int32_t quality, int32_t pitchAndFamily, const char* face);
 void DeleteFont(Font* font);
 const FontRequest& RequestOf(const Font* font);
+// Family and style of the face that stands in for the requested one ("Liberation Sans",
+// "Bold").
+const char* FamilyOf(const Font* font);
+const char* StyleOf(const Font* font);
 // Line height of the font in pixels (ascent + descent).
 int32_t FontHeight(const Font* font);
 
