@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/input_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-enum UserCode { FrameReady = 1, CloseRequest, TimerTick, MainCall, CursorUpdate };
+enum UserCode { FrameReady = 1, CloseRequest, TimerTick, MainCall, CursorUpdate, InputReady };
 
 struct Call {
     std::function<void()> work;
@@ -43,6 +44,7 @@ struct State {
     bool quit = false;
 
     WindowProc proc = nullptr;
+    InputQueue input;
     SDL_Window* window = nullptr;
     bool windowed = true;
     uint32_t buttons = 0;
@@ -60,6 +62,7 @@ struct State {
     Uint32 textureFormat = 0;
     int bytesPerPixel = 2;
     bool useBltFast = false;
+    bool waitVsync = false;
     std::mutex frameLock;
     std::vector<uint8_t> pending;
     bool pendingFull = false;
@@ -120,6 +123,31 @@ void Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     if (S().proc) S().proc(message, wParam, lParam);
 }
+
+// Keys and the mouse go through the queue that lets a release wait for the worker.
+void DeliverInput(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    S().input.Push(message, wParam, lParam);
+    if (S().proc) S().input.Deliver(S().proc);
+}
+
+// The worker at one of its sync points for as long as this lives.
+class SyncPoint {
+public:
+    SyncPoint() : worker_(!IsMainThread())
+    {
+        if (worker_ && S().input.Arrive()) PushUser(InputReady);
+    }
+    ~SyncPoint()
+    {
+        if (worker_) S().input.Leave();
+    }
+    SyncPoint(const SyncPoint&) = delete;
+    SyncPoint& operator=(const SyncPoint&) = delete;
+
+private:
+    bool worker_;
+};
 
 // ---- Frames ----
 bool MakeTexture(std::string& error)
@@ -200,7 +228,7 @@ void TranslateKey(const SDL_KeyboardEvent& key)
     bool system = vk == 121 || vk == 18 || alt;
     uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     intptr_t lParam = down ? 1 : static_cast<intptr_t>(0xC0000001u);
-    Deliver(message, static_cast<uintptr_t>(vk), lParam);
+    DeliverInput(message, static_cast<uintptr_t>(vk), lParam);
     if (down && alt && vk == 115) Deliver(WM_CLOSE, 0, 0);  // Alt+F4
 }
 
@@ -222,7 +250,7 @@ void Dispatch(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION:
         if (IsMainWindowEvent(event.motion.windowID))
-            Deliver(WM_MOUSEMOVE, MouseWParam(), MouseLParam(event.motion.x, event.motion.y));
+            DeliverInput(WM_MOUSEMOVE, MouseWParam(), MouseLParam(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -236,7 +264,7 @@ void Dispatch(const SDL_Event& event)
         default: return;
         }
         s.buttons = down ? (s.buttons | bit) : (s.buttons & ~bit);
-        Deliver(message, MouseWParam(), MouseLParam(event.button.x, event.button.y));
+        DeliverInput(message, MouseWParam(), MouseLParam(event.button.x, event.button.y));
         break;
     }
     case SDL_RENDER_TARGETS_RESET:
@@ -257,6 +285,22 @@ void Dispatch(const SDL_Event& event)
 
 namespace sdl {
 
+namespace {
+// Does the comma-separated driver list `wanted` name `driver`?
+bool NamesDriver(const char* wanted, const char* driver)
+{
+    if (!wanted) return false;
+    const size_t length = std::strlen(driver);
+    for (const char* p = wanted;; ++p) {
+        const char* end = std::strchr(p, ',');
+        size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0) return true;
+        if (!end) return false;
+        p = end;
+    }
+}
+}  // namespace
+
 bool EnsureVideo(std::string& error)
 {
     State& s = S();
@@ -266,6 +310,16 @@ bool EnsureVideo(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing, where the launcher would
+    // wait for a click nobody can make. They serve only who asks for them by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !NamesDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER), driver)) {
+        error = std::string("No display to open (check DISPLAY or WAYLAND_DISPLAY); SDL found only its ") +
+                driver + " video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     s.mainThread = std::this_thread::get_id();
@@ -306,6 +360,9 @@ bool HandleOwnEvent(const SDL_Event& event)
     }
     case CursorUpdate:
         ApplyCursor();
+        break;
+    case InputReady:
+        if (s.proc) s.input.Deliver(s.proc);
         break;
     default:
         break;
@@ -375,11 +432,16 @@ uint32_t Clock()
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(uint32_t ms)
+{
+    SyncPoint sync;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Sleeps most of the wait and spins only its last millisecond.
 void WaitUntilElapsed(uint32_t start, uint32_t ms)
 {
+    SyncPoint sync;
     for (;;) {
         uint32_t elapsed = Clock() - start;
         if (elapsed >= ms) return;
@@ -460,21 +522,23 @@ bool CreateMainWindow(bool windowed, WindowProc proc, CursorHandle cursor, std::
     if (!sdl::EnsureVideo(error)) return false;
     State& s = S();
     s.windowed = windowed;
-    if (windowed) {
-        s.window = SDL_CreateWindow("Mivora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                    Height, SDL_WINDOW_HIDDEN);
-    } else {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = Width, h = Height;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!windowed) {
         // A borderless window over the whole desktop, also where no window manager makes
         // full screen windows for us.
         SDL_DisplayMode desktop{};
-        int w = Width, h = Height;
+        x = y = 0;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
             w = desktop.w;
             h = desktop.h;
         }
-        s.window = SDL_CreateWindow("Mivora", 0, 0, w, h,
-                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
+    // Ready for the OpenGL renderer the display will make, which would otherwise destroy the
+    // window and make it again; without OpenGL the software renderer takes it as it is.
+    s.window = SDL_CreateWindow("Mivora", x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (!s.window) s.window = SDL_CreateWindow("Mivora", x, y, w, h, flags);
     if (!s.window) {
         error = SDL_GetError();
         return false;
@@ -592,6 +656,7 @@ bool OpenDisplay(bool windowed, bool waitVsync, bool useBltFast, ScreenLayout& l
         return false;
     }
     s.useBltFast = useBltFast;
+    s.waitVsync = waitVsync;
     s.pending.assign(static_cast<size_t>(Width) * Height * s.bytesPerPixel, 0);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
@@ -603,24 +668,27 @@ void* BeginFrame(int& pitch)
 {
     State& s = S();
     if (!s.texture) return nullptr;
+    if (s.waitVsync) {
+        // As a flip waits for the one queued before it: until the last frame is on the
+        // screen. Bounded, so a stalled main thread cannot hang us.
+        std::unique_lock lock(s.lock);
+        s.changed.wait_for(lock, std::chrono::milliseconds(250),
+                           [&] { return s.shown >= s.submitted || !s.loopRunning; });
+    }
     s.frameLock.lock();  // released by EndFrame
     pitch = Width * s.bytesPerPixel;
     return s.pending.data();
 }
 
-void EndFrame(bool waitVsync)
+void EndFrame()
 {
+    SyncPoint sync;
     State& s = S();
     bool post = !s.pendingFull;
     s.pendingFull = true;
-    uint64_t mine = ++s.submitted;
+    ++s.submitted;
     s.frameLock.unlock();
     if (post) PushUser(FrameReady);
-    if (!waitVsync) return;
-    // Until this frame is on the screen; bounded so a stalled main thread cannot hang us.
-    std::unique_lock lock(s.lock);
-    s.changed.wait_for(lock, std::chrono::milliseconds(250),
-                       [&] { return s.shown >= mine || !s.loopRunning; });
 }
 
 void CloseDisplay()
