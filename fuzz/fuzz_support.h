@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: files written from the input into /tmp, and a stand-in bitmap
-// font. Temporary members still go to the current directory, and every path removes them
+// Shared by the fuzz targets: files written from the input into /tmp, a stand-in bitmap font
+// and a tiny picture. Temporary members still go to the current directory, and every path removes them
 // again; `make fuzz` runs the targets in build-fuzz/run.
 #pragma once
 #include <unistd.h>
@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "core/fatal.h"
 #include "article/article.h"
+#include "core/fatal.h"
+#include "data/picture_writer.h"
 
 // Named by the process, so that fuzzers running side by side never share a file. Each input's
 // files are removed again once the input is done.
@@ -46,4 +48,12 @@ inline BitmapFont* StandInBitmapFont()
     }
     font.Loaded = 1;
     return &font;
+}
+
+// A 5 x 3 RGB PNG, for the documents' ICON tags.
+inline std::vector<uint8_t> TinyPng()
+{
+    uint8_t samples[3 * 15];
+    for (int i = 0; i < 45; ++i) samples[i] = uint8_t((i % 15) * 17);
+    return EncodePng({5, 3}, samples);
 }
