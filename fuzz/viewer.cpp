@@ -1,8 +1,8 @@
 // The viewer step with scrolling, page effects and link commands, driven by random input: the
-// input's markup is laid out as "ARTS/a.txt" and a stream of reader actions follows, each
-// action followed by one pass of what the main loop does around the step. Links run for
-// real on the headless platform: URLs and CD commands only print their lines, the music is
-// the silent player, nothing is written.
+// input's markup is laid out as "ARTS/a.txt" (a picture "a.png" is there for ICON tags) and a
+// stream of reader actions follows, each followed by one pass of what the main loop does
+// around the step. Links run for real on the headless platform: URLs and CD commands only
+// print their lines, the music is the silent player, nothing is written.
 //
 // Input: settings from the end, then the markup (up to a backslash that is not doubled),
 // then the actions.
@@ -17,7 +17,6 @@
 #include "core/input.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
-#include "flow/magazine.h"
 #include "fuzz_support.h"
 #include "platform/headless/devices.h"
 #include "platform/headless/replay.h"
@@ -212,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = (SetUp(), true);
     (void)ready;
+    static const std::vector<uint8_t> png = TinyPng();
     FuzzedDataProvider in(data, size);
 
     Settings = SettingsRecord{};
@@ -242,6 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         markup.size(), false);
     AppendArchiveMember(&archive, "ARTS/b.txt", reinterpret_cast<const uint8_t*>(OtherDocument),
                         sizeof OtherDocument - 1, false);
+    AppendArchiveMember(&archive, "a.png", png.data(), png.size(), false);
     WriteBytes(ScratchArchivePath(), archive.data(), archive.size());
     Article* a = nullptr;
     try {
