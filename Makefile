@@ -38,11 +38,15 @@ bench: build
 fuzz: deps
 	cmake -S . -B build-fuzz -DMIVORA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
+	@# From a directory of their own, so that temporary members never land in the checkout; the
+	@# targets' own lines (fatal errors, message boxes, shell opens) are closed off as noise.
+	@mkdir -p build-fuzz/run
 	@for f in build-fuzz/fuzz/fuzz-*; do \
 	    name=$${f##*/fuzz-}; mkdir -p build-fuzz/corpus/$$name; \
 	    echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	    ASAN_OPTIONS=detect_leaks=0 $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	        build-fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	    (cd build-fuzz/run && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/$$f -max_total_time=$(FUZZ_SECONDS) \
+	        -timeout=10 -close_fd_mask=3 -artifact_prefix=$(CURDIR)/build-fuzz/ \
+	        $(CURDIR)/build-fuzz/corpus/$$name $(CURDIR)/fuzz/corpus/$$name) || exit 1; \
 	done
 
 clean:

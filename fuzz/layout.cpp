@@ -8,37 +8,11 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
-#include "data/picture_writer.h"
 #include "fuzz_support.h"
-
-namespace {
-
-std::vector<uint8_t> TinyPng()
-{
-    uint8_t samples[3 * 15];
-    for (int i = 0; i < 45; ++i) samples[i] = uint8_t((i % 15) * 17);
-    return EncodePng({5, 3}, samples);
-}
-
-BitmapFont* SetUp()
-{
-    CreateTextObjects();
-    static BitmapFont font;
-    font.Width = 8;
-    font.Height = 16;
-    for (auto& rows : font.Glyphs) {
-        rows = static_cast<int32_t*>(AllocZeroed(16 * 4));
-        rows[0] = 0xA5;
-    }
-    font.Loaded = 1;
-    return &font;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static BitmapFont* font = SetUp();
+    static BitmapFont* font = (CreateTextObjects(), StandInBitmapFont());
     static const std::vector<uint8_t> png = TinyPng();
     std::vector<uint8_t> archive;
     AppendArchiveMember(&archive, "ARTS/t.txt", data, size, false);

@@ -1,4 +1,4 @@
-// LoadPicture on arbitrary PNG and JPEG members; the first byte chooses which.
+// LoadPicture on arbitrary PNG, JPEG and GIF members; the first byte chooses which.
 #include <cstdlib>
 #include <vector>
 
@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    const char* name = data[0] & 1 ? "pic.jpg" : "pic.png";
+    static const char* const names[] = {"pic.png", "pic.jpg", "pic.gif"};
+    const char* name = names[data[0] % 3];
     std::vector<uint8_t> archive;
     AppendArchiveMember(&archive, name, data + 1, size - 1, false);
     WriteBytes(ScratchArchivePath(), archive.data(), archive.size());

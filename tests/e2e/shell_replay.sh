@@ -91,6 +91,11 @@ if NO_ARCHIVE=1 run missing-archive 1 "dialog 103"; then
     check missing-archive "message box" grep -qx "replay: MESSAGEBOX ERROR: Cannot open resource file !" "$CASE/err.txt"
 fi
 
+# A line of other white space (vertical tab, form feed) is as blank as an empty one.
+if run blank-space 0 $'\v\n \f\ndialog 103'; then
+    check blank-space "no output" test ! -s "$CASE/out.txt"
+fi
+
 # Script errors: status 2 with the line number.
 if run bad-command 2 $'# comment\n\nbogus 1'; then
     check bad-command "message" grep -qx "replay: script line 3: unknown command 'bogus'" "$CASE/err.txt"

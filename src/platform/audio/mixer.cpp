@@ -24,9 +24,6 @@ struct Module {
 namespace {
 using namespace detail;
 
-// Larger files are refused rather than read whole into memory.
-constexpr long kMaxModuleBytes = 64L << 20;
-
 struct Live {
     Engine engine;
     void* instance;
@@ -100,7 +97,7 @@ bool ReadFile(const char* fileName, std::vector<uint8_t>& data, int& code)
             ok = !std::ferror(file);
             break;
         }
-        if (static_cast<long>(data.size() + got) > kMaxModuleBytes) {
+        if (static_cast<long>(data.size() + got) > MaxModuleBytes) {
             ok = false;
             break;
         }

@@ -17,6 +17,8 @@ bool OpenOutput(int rate, std::string& error);
 void CloseOutput();
 
 struct Module;
+// Larger files are refused (load error) rather than read whole into memory.
+constexpr long MaxModuleBytes = 64L << 20;
 // Reads and loads a module file for playback at the device's rate. On failure returns null
 // and sets `errorCode` in FMOD's numbering (9 file not found, 10 unknown format, 11 load
 // error, 12 out of memory).

@@ -144,6 +144,8 @@ bool ParseScript(const std::string& text, std::string& error)
         std::istringstream words(raw.substr(start));
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
+        // Vertical tabs and form feeds make no word either: the line is blank.
+        if (w.empty()) continue;
         const std::string& cmd = w[0];
         auto fail = [&](const std::string& why) {
             error = "script line " + std::to_string(number) + ": " + why;
