@@ -77,4 +77,12 @@ bool InputQueue::Arrive()
 
 void InputQueue::Leave() { ++stage_; }
 
+void InputQueue::Clear()
+{
+    std::lock_guard lock(lock_);
+    queue_.clear();
+    stage_ = releaseAt_ = 0;
+    holding_ = false;
+}
+
 }  // namespace plat

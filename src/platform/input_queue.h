@@ -26,6 +26,8 @@ public:
     // waiting release go (the platform then wakes the main thread for it).
     bool Arrive();
     void Leave();
+    // Forgets everything, for a new run in the same process.
+    void Clear();
 
 private:
     struct Message {

@@ -246,9 +246,8 @@ void NewRun()
     State& s = S();
     std::lock_guard lock(s.lock);
     s.proc = nullptr;
-    s.queue.clear();
+    s.queue.Clear();
     s.busy = s.loopRunning = s.loopEnded = s.quit = s.parked = false;
-    s.posted = s.handled = 0;
     s.timers.clear();
     s.waiting = false;
     s.lastEffect = s.now;
