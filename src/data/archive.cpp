@@ -40,17 +40,10 @@ char NameChar(char c)
     return c;
 }
 
-bool NamesMatch(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (NameChar(*a) != NameChar(*b)) return false;
-    return *a == *b;
-}
-
 const ArchiveEntry* FindMember(const char* name)
 {
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (NamesMatch(e->MemberName, name)) return e;
+        if (MemberNamesMatch(e->MemberName, name)) return e;
     return nullptr;
 }
 
@@ -88,6 +81,15 @@ std::FILE* CreateTemporary(const char* name)
 }
 
 }  // namespace
+
+bool MemberNamesMatch(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (NameChar(*a) != NameChar(*b)) return false;
+    return *a == *b;
+}
+
+bool HasMember(const char* name) { return FindMember(name) != nullptr; }
 
 void OpenArchive(const char* path)
 {

@@ -12,6 +12,9 @@ char* ExtractMember(const char* name);
 void RemoveExtracted(const char* tempName);
 // The member's bytes with at least 8 zero bytes after them; *size = byte count. free() it.
 uint8_t* LoadMember(const char* name, int32_t* size);
+// The reader's name rule: ASCII case and "/" against "\\" do not count.
+bool MemberNamesMatch(const char* a, const char* b);
+bool HasMember(const char* name);
 
 // One directory entry per member, in file order (read-only outside the archive code).
 struct ArchiveEntry {

@@ -29,29 +29,22 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path)
 
 }  // namespace
 
-int ToolPack(int argc, char** argv)
+std::vector<uint8_t> PackFolder(const char* folder, bool store)
 {
-    bool store = false;
-    std::vector<const char*> paths;
-    for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--store")) store = true;
-        else paths.push_back(argv[i]);
-    }
-    if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store]");
-    const fs::path root = paths[0];
+    const fs::path root = folder;
     std::error_code error;
-    if (!fs::is_directory(root, error)) FatalErrorF("Not a directory !\n[%s]", paths[0]);
+    if (!fs::is_directory(root, error)) FatalErrorF("Not a directory !\n[%s]", folder);
 
     // Members in byte order of their names.
     std::vector<std::pair<std::string, fs::path>> files;
     fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, error);
-    if (error) FatalErrorF("Cannot read directory !\n[%s]", paths[0]);
+    if (error) FatalErrorF("Cannot read directory !\n[%s]", folder);
     for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error) FatalErrorF("Cannot read directory !\n[%s]", paths[0]);
+        if (error) FatalErrorF("Cannot read directory !\n[%s]", folder);
         if (!it->is_regular_file(error)) continue;
         files.emplace_back(it->path().lexically_relative(root).generic_string(), it->path());
     }
-    if (files.empty()) FatalErrorF("No files to pack !\n[%s]", paths[0]);
+    if (files.empty()) FatalErrorF("No files to pack !\n[%s]", folder);
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -62,6 +55,19 @@ int ToolPack(int argc, char** argv)
             FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
         if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
     }
+    return archive;
+}
+
+int ToolPack(int argc, char** argv)
+{
+    bool store = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--store")) store = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store]");
+    const std::vector<uint8_t> archive = PackFolder(paths[0], store);
     std::FILE* out = std::fopen(paths[1], "wb");
     if (!out) FatalErrorF("Cannot create resource file !\n[%s]", paths[1]);
     const bool written = std::fwrite(archive.data(), 1, archive.size(), out) == archive.size();
