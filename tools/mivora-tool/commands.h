@@ -7,7 +7,6 @@
 // The whole file, or a fatal error naming it; no bytes (a failed encoding) are an error too.
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes);
 
-
 int ToolPack(int argc, char** argv);
 int ToolList(int argc, char** argv);
 int ToolExtract(int argc, char** argv);
