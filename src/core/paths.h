@@ -8,3 +8,15 @@ extern std::string IssueFolder;
 std::string InIssueFolder(const char* name);
 // The sample issue installed with the program: <folder of the executable>/../share/mivora.
 std::string InstalledIssueFolder();
+
+// The reader's home folder: $HOME, else the password database's entry.
+std::string HomeFolder();
+// $XDG_CONFIG_HOME, by default ~/.config.
+std::string ConfigHomeFolder();
+// $XDG_CONFIG_HOME/mivora, by default ~/.config/mivora.
+std::string UserConfigFolder();
+// A folder of user-dirs.dirs ("XDG_DOCUMENTS_DIR", ...) when it is set and exists, else the
+// home folder.
+std::string UserDirOrHome(const char* key);
+// Whether this process may create files in the folder ("" is the current folder).
+bool FolderWritable(const std::string& folder);

@@ -1,9 +1,19 @@
 // The settings: defaults, mivora.cfg read and written little-endian, the scroll options made
 // consistent.
+//
+// An issue whose folder holds mivora.cfg keeps its settings there, and so does the current
+// folder when the program is started in it, as it always was; everything else reads and saves
+// the reader's own file under $XDG_CONFIG_HOME/mivora. When the issue's file cannot be written
+// back, a saved file of the reader's takes its place, so Save Setup always counts.
 #include "setup/settings.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "core/paths.h"
 
 SettingsRecord Settings;
 
@@ -11,7 +21,33 @@ namespace {
 constexpr const char* SettingsFile = "mivora.cfg";
 
 int32_t* Fields() { return &Settings.WaitVsync; }
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string UserSettingsPath() { return UserConfigFolder() + "/" + SettingsFile; }
+
+bool IssueKeepsSettings()
+{
+    return (IssueFolder.empty() || IsFile(InIssueFolder(SettingsFile))) &&
+           FolderWritable(IssueFolder);
+}
 }  // namespace
+
+std::string SettingsPathToLoad()
+{
+    const std::string issue = InIssueFolder(SettingsFile);
+    if (IssueKeepsSettings() || (IsFile(issue) && !IsFile(UserSettingsPath()))) return issue;
+    return UserSettingsPath();
+}
+
+std::string SettingsPathToSave()
+{
+    return IssueKeepsSettings() ? InIssueFolder(SettingsFile) : UserSettingsPath();
+}
 
 void SetDefaultSettings()
 {
@@ -35,7 +71,7 @@ void SetDefaultSettings()
 
 void LoadSettings()
 {
-    std::FILE* file = std::fopen(SettingsFile, "rb");
+    std::FILE* file = std::fopen(SettingsPathToLoad().c_str(), "rb");
     uint8_t bytes[sizeof Settings];
     if (!file) {
         SetDefaultSettings();
@@ -62,7 +98,12 @@ void SaveSettings()
         uint32_t v = static_cast<uint32_t>(Fields()[i]);
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
     }
-    std::FILE* file = std::fopen(SettingsFile, "wb");
+    const std::string path = SettingsPathToSave();
+    if (path == UserSettingsPath()) {
+        ::mkdir(ConfigHomeFolder().c_str(), 0700);
+        ::mkdir(UserConfigFolder().c_str(), 0700);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return;
     std::fwrite(bytes, 1, sizeof bytes, file);
     std::fclose(file);
