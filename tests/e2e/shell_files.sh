@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.bash"
 REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
 TOOL="$MIVORA_BUILD_DIR/mivora-tool"
 WORK=$(mktemp -d)
-trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+trap '[ -n "${KEEP:-}" ] || { chmod -R u+w "$WORK"; rm -rf "$WORK"; }' EXIT
 chmod 755 "$WORK"
 failures=0
 passed=0
@@ -30,12 +30,13 @@ else
     AS_READER=()
 fi
 
-# reader DIR SCRIPT NAME [replay options and -- ARGS]: a run from DIR; out/NAME.{out,err,status}.
+# reader DIR SCRIPT NAME [-- ARGS]: a run from DIR; out/NAME.{out,err,status}; the music into
+# $AUDIO_OUT when set.
 reader() {
     local dir=$1 script=$2 name=$3
     shift 3
     (cd "$dir" && env -u XDG_CONFIG_HOME HOME="$HOME_DIR" timeout 200 "${AS_READER[@]}" \
-        "$REPLAY" "$@" "$script" >"$WORK/out/$name.out" 2>"$WORK/out/$name.err")
+        "$REPLAY" ${AUDIO_OUT:+--audio-out "$AUDIO_OUT"} "$script" "$@" >"$WORK/out/$name.out" 2>"$WORK/out/$name.err")
     echo $? >"$WORK/out/$name.status"
 }
 ok() {  # ok NAME: status 0 and no fatal error
@@ -76,10 +77,12 @@ PY
 chmod 644 "$WORK/tour.txt"
 
 # ---- A read-only issue, started in its folder as always ----------------------------------
+# Its own settings: no effects, and the default music player.
 issue_copy "$WORK/ro"
+cfg_write "$WORK/ro/mivora.cfg" "${QUIET_CFG[@]}" UseMsxPlayer=1
 chmod -R a-w "$WORK/ro"
 before=$(listing "$WORK/ro")
-reader "$WORK/ro" "$WORK/tour.txt" ro --audio-out "$WORK/out/ro.wav"
+AUDIO_OUT=$WORK/out/ro.wav reader "$WORK/ro" "$WORK/tour.txt" ro
 check "read-only issue: the tour ends cleanly" ok ro
 check "read-only issue: the folder is unchanged" test "$before" = "$(listing "$WORK/ro")"
 check "read-only issue: three articles saved in the documents folder" \
@@ -118,7 +121,7 @@ issue_copy "$WORK/rocfg"
 cfg_write "$WORK/rocfg/mivora.cfg" UseMsxPlayer=0
 chmod -R a-w "$WORK/rocfg"
 reader "$WORK/rocfg" "$WORK/start.txt" cfg1
-check "read-only issue's own settings are used" grep -q "Dummy_PlayModule( Msx0.xm )" "$WORK/out/cfg1.out"
+check "read-only issue's own settings are used" grep -q DUMMY "$WORK/out/cfg1.out"
 reader "$WORK/rocfg" "$WORK/save.txt" cfg2
 check "Save Setup of a read-only issue: the reader's file" test "$(cfg_field "$USER_CFG" UseMsxPlayer)" = 1
 check "Save Setup of a read-only issue: the issue's file kept" \

@@ -23,7 +23,7 @@ run() {
     (cd "$dir" && timeout 120 "$REPLAY" "$WORK/script.txt" -- "$@" >"$WORK/out.txt" 2>"$WORK/err.txt")
     status=$?
 }
-printf 'dialog 101\nframes 60\ntap 88\n' >"$WORK/script.txt"
+printf 'dialog 101\nms 12000\ntap 88\n' >"$WORK/script.txt"
 
 mkdir -p "$WORK/issue" "$WORK/elsewhere" "$WORK/renamed"
 cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK/issue/"
