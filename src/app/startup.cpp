@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "app/options.h"
 #include "app/shell.h"
 #include "app/window.h"
 #include "core/display.h"
@@ -49,12 +50,15 @@ void FreeArchiveAtExit() { FreeArchive(); }
 void RestoreCursorAtExit() { RestoreCursor(); }
 }  // namespace
 
-int MivoraMain(const char* commandLine)
+int MivoraMain(int argc, const char* const* argv)
 {
+    CommandLineOptions options;
+    const int status = ParseCommandLine(argc, argv, &options);
+    if (status >= 0) return status;
     SetFatalCleanup(FatalCleanup);
-    if (IsWindowedCommandLine(commandLine)) WindowedMode = 1;
+    if (options.windowed) WindowedMode = 1;
 
-    OpenArchive();
+    OpenArchive(FindIssueArchive(options.issue).c_str());
     std::atexit(FreeArchiveAtExit);
 
     SavedCursor = plat::SetCursor(nullptr);

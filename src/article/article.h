@@ -100,6 +100,12 @@ struct Article {
 // `article` is allocated by the caller (zero-filled); fully laid out, pictures loaded.
 Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                        BitmapFont* bitFont);
+// The layout's first step alone: segments at their natural widths (rows not yet justified),
+// icons placed but their pictures not loaded. The checker reads rows and pictures from it.
+Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
+                     BitmapFont* bitFont);
+// The four bytes at p open a tag ("<#" and a known pair); other "<#" is text.
+bool IsMarkupTag(const uint8_t* p);
 text::Font* CreateArticleFont(Article* article, const char* face, int32_t underline,
                               int32_t bold, int32_t italic, int32_t width, int32_t height);
 

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "article/article.h"
 #include "core/fatal.h"
+#include "core/paths.h"
 #include "platform/platform.h"
 
 int32_t ExportCounter = 0;
@@ -17,16 +19,19 @@ int32_t ExportCounter = 0;
 namespace {
 
 // Creates the next free "art-%i.txt" exclusively: an existing file, or a link planted under
-// that name, is never opened for writing. Returns -1 when nothing could be created.
-int CreateExportFile(char* name, size_t size)
+// that name, is never opened for writing. The current folder is used when it is writable (a
+// read-only issue folder is not), else the reader's documents folder. Returns -1 when nothing
+// could be created.
+int CreateExportFile(std::string* name)
 {
+    const std::string folder = FolderWritable("") ? "" : UserDirOrHome("XDG_DOCUMENTS_DIR") + "/";
     while (ExportCounter < INT32_MAX) {
-        std::snprintf(name, size, "art-%i.txt", ExportCounter);
+        *name = folder + "art-" + std::to_string(ExportCounter) + ".txt";
         ++ExportCounter;
-        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
-            std::fprintf(stderr, "export: cannot create %s: %s\n", name, std::strerror(errno));
+            std::fprintf(stderr, "export: cannot create %s: %s\n", name->c_str(), std::strerror(errno));
             return -1;
         }
     }
@@ -38,9 +43,10 @@ int CreateExportFile(char* name, size_t size)
 
 void ExportArticleText(Article* article)
 {
-    char name[32];
-    int fd = CreateExportFile(name, sizeof name);
+    std::string name;
+    int fd = CreateExportFile(&name);
     if (fd >= 0) {
+        std::fprintf(stderr, "export: saved %s\n", name.c_str());
         const uint8_t* data = article->FileData;
         const int32_t size = article->FileSize;
         auto* out = static_cast<uint8_t*>(AllocZeroed(size));
@@ -59,7 +65,7 @@ void ExportArticleText(Article* article)
         FILE* file = fdopen(fd, "wb");
         if (file) {
             if (std::fwrite(out, 1, size_t(count), file) != size_t(count) || std::fflush(file) != 0)
-                std::fprintf(stderr, "export: cannot write %s\n", name);
+                std::fprintf(stderr, "export: cannot write %s\n", name.c_str());
             std::fclose(file);
         } else {
             close(fd);

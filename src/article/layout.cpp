@@ -32,7 +32,7 @@ uint32_t WordAt(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The second pair of "<#" + pair that makes a tag.
+// The pair after "<#" that makes a tag.
 bool IsTagPair(uint8_t a, uint8_t b)
 {
     switch (a) {
@@ -361,6 +361,8 @@ void JustifyRuns(Article* a)
 
 }  // namespace
 
+bool IsMarkupTag(const uint8_t* p) { return p[0] == '<' && p[1] == '#' && IsTagPair(p[2], p[3]); }
+
 text::Font* CreateArticleFont(Article* article, const char* face, int32_t underline,
                               int32_t bold, int32_t italic, int32_t width, int32_t height)
 {
@@ -371,6 +373,15 @@ text::Font* CreateArticleFont(Article* article, const char* face, int32_t underl
 
 Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                        BitmapFont* bitFont)
+{
+    ScanArticle(article, path, viewTop, viewBottom, bitFont);
+    JustifyRuns(article);
+    LoadArticlePictures(article);
+    return article;
+}
+
+Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
+                     BitmapFont* bitFont)
 {
     Article* a = article;
     a->Fonts = nullptr;
@@ -433,7 +444,7 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
     int32_t start = 0;
     while (p < n) {
         const uint8_t c = work[p];
-        const bool tag = c == '<' && work[p + 1] == '#' && IsTagPair(work[p + 2], work[p + 3]);
+        const bool tag = IsMarkupTag(work + p);
         if (c != '\n' && !tag) {
             ++p;
             continue;
@@ -451,7 +462,5 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
         p = FindClose(s, p) + 2;
         start = p;
     }
-    JustifyRuns(a);
-    LoadArticlePictures(a);
     return a;
 }

@@ -19,14 +19,18 @@ std::atomic<bool> g_throws{false};
 // clean-up) skips straight to the exit instead of recursing.
 std::atomic<bool> g_reporting{false};
 std::atomic<void (*)()> g_cleanup{nullptr};
+std::atomic<bool> g_quiet{false};
 }  // namespace
 
 void SetFatalErrorThrows(bool on) { g_throws = on; }
+
+void SetFatalErrorQuiet(bool on) { g_quiet = on; }
 
 void SetFatalCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
 
 void FatalError(const char* text)
 {
+    if (g_throws && g_quiet) throw FatalErrorThrown{text};
     std::printf("\n ERROR %s ", text);
     std::fflush(stdout);
     if (!g_reporting.exchange(true)) {

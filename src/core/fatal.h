@@ -24,3 +24,6 @@ struct FatalErrorThrown {
     std::string text;
 };
 void SetFatalErrorThrows(bool on);
+// With throwing on, a quiet fatal error only throws: the checker reports it in its own form
+// and goes on.
+void SetFatalErrorQuiet(bool on);

@@ -1,9 +1,10 @@
 // The resource archive: a run of members, each a 273-byte header followed by its data.
 //
-// The directory is read once and kept in memory. A member is always unpacked to a temporary
-// file "_#q_%i.t$p" in the current directory first (the PNG and JPEG readers want a file).
-// The archive file is opened anew for each extraction; nothing stays open between calls, and
-// every failure closes what it opened before it reports.
+// The directory is read once and kept in memory. Members are decoded straight into memory, so
+// a reader never writes into the folder (it may be read-only, or shared with another
+// reader); ExtractMember still writes "_#q_%i.t$p" for a caller that wants a file. The archive
+// file is opened anew for each member; nothing stays open between calls, and every failure
+// closes what it opened before it reports.
 #include "data/archive.h"
 
 #include <fcntl.h>
@@ -40,17 +41,10 @@ int32_t ReadLe32(const uint8_t* p)
                                 static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool NamesMatch(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (MemberNameChar(*a) != MemberNameChar(*b)) return false;
-    return *a == *b;
-}
-
 const ArchiveEntry* FindMember(const char* name)
 {
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (NamesMatch(e->MemberName, name)) return e;
+        if (MemberNamesMatch(e->MemberName, name)) return e;
     return nullptr;
 }
 
@@ -74,20 +68,66 @@ std::FILE* CreateTemporary(const char* name)
     return file;
 }
 
-// Closes and removes a half-written temporary file before the fatal error.
-[[noreturn]] void FailExtraction(std::FILE* archive, std::FILE* temp, char* tempName,
-                                 void* block1, void* block2, const char* message)
+// Frees what the unpacking holds before the fatal error.
+[[noreturn]] void FailUnpacking(std::FILE* archive, void* block1, void* block2,
+                                const char* message)
 {
     std::free(block1);
     std::free(block2);
-    if (temp) std::fclose(temp);
-    if (archive) std::fclose(archive);
-    ::unlink(tempName);
-    std::free(tempName);
+    std::fclose(archive);
     FatalError(message);
 }
 
+// The member's bytes, decoded straight from the archive into memory.
+uint8_t* UnpackMember(const char* name, int32_t* size)
+{
+    std::FILE* archive = std::fopen(g_archivePath.c_str(), "rb");
+    if (!archive) FatalError("Cannot open resource file !");
+    const ArchiveEntry* entry = FindMember(name);
+    if (!entry) {
+        char message[1024];
+        std::snprintf(message, sizeof message, "File not in resource !\n[%s]", name);
+        FailUnpacking(archive, nullptr, nullptr, message);
+    }
+    if (::fseeko(archive, entry->DataOffset, SEEK_SET) != 0)
+        FailUnpacking(archive, nullptr, nullptr, kWriteError);
+
+    const int32_t storedSize = entry->StoredSize;
+    auto* packed = static_cast<uint8_t*>(AllocZeroed(storedSize));
+    if (std::fread(packed, 1, static_cast<size_t>(storedSize), archive) !=
+        static_cast<size_t>(storedSize))
+        FailUnpacking(archive, packed, nullptr, kWriteError);
+    if (entry->IsCompressed == 0) {
+        std::fclose(archive);
+        *size = storedSize;
+        return packed;
+    }
+    const int32_t unpackedSize = entry->UnpackedSize;
+    // A stream gives at most one byte per bit after its count table: a larger (or a
+    // negative) size can never decode, so it is refused before allocating for it.
+    const int64_t mostPossible =
+        storedSize > 1024 ? (static_cast<int64_t>(storedSize) - 1024) * 8 : 0;
+    if (unpackedSize < 0 || unpackedSize > mostPossible)
+        FailUnpacking(archive, packed, nullptr, "HUFF decompresion error !");
+    auto* unpacked = static_cast<uint8_t*>(AllocZeroed(unpackedSize));
+    if (HuffDecode(packed, storedSize, unpacked, unpackedSize) != unpackedSize)
+        FailUnpacking(archive, packed, unpacked, "HUFF decompresion error !");
+    std::free(packed);
+    std::fclose(archive);
+    *size = unpackedSize;
+    return unpacked;
+}
+
 }  // namespace
+
+bool MemberNamesMatch(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (MemberNameChar(*a) != MemberNameChar(*b)) return false;
+    return *a == *b;
+}
+
+bool HasMember(const char* name) { return FindMember(name) != nullptr; }
 
 void OpenArchive(const char* path)
 {
@@ -159,100 +199,21 @@ char* ExtractMember(const char* name)
     std::snprintf(tempName, 257, "_#q_%i.t$p", static_cast<int>(ExtractCounter));
     ExtractCounter = static_cast<int32_t>(static_cast<uint32_t>(ExtractCounter) + 1);
 
-    std::FILE* archive = std::fopen(g_archivePath.c_str(), "rb");
-    if (!archive) {
-        std::free(tempName);
-        FatalError("Cannot open resource file !");
-    }
+    int32_t size = 0;
+    uint8_t* bytes = UnpackMember(name, &size);
     std::FILE* temp = CreateTemporary(tempName);
-    if (!temp) {
-        std::fclose(archive);
+    const bool written = temp && std::fwrite(bytes, 1, static_cast<size_t>(size), temp) ==
+                                     static_cast<size_t>(size);
+    const bool closed = temp && std::fclose(temp) == 0;
+    std::free(bytes);
+    if (!written || !closed) {
+        if (temp) ::unlink(tempName);
         std::free(tempName);
         FatalError(kWriteError);
     }
-    const ArchiveEntry* entry = FindMember(name);
-    if (!entry) {
-        char message[1024];
-        std::snprintf(message, sizeof message, "File not in resource !\n[%s]", name);
-        FailExtraction(archive, temp, tempName, nullptr, nullptr, message);
-    }
-    if (::fseeko(archive, entry->DataOffset, SEEK_SET) != 0)
-        FailExtraction(archive, temp, tempName, nullptr, nullptr, kWriteError);
-
-    if (entry->IsCompressed == 0) {
-        uint8_t chunk[1024];
-        int32_t left = entry->StoredSize;
-        while (left > 0) {
-            const size_t n = left < 1024 ? static_cast<size_t>(left) : 1024;
-            if (std::fread(chunk, 1, n, archive) != n || std::fwrite(chunk, 1, n, temp) != n)
-                FailExtraction(archive, temp, tempName, nullptr, nullptr, kWriteError);
-            left -= static_cast<int32_t>(n);
-        }
-    } else {
-        const int32_t storedSize = entry->StoredSize;
-        const int32_t unpackedSize = entry->UnpackedSize;
-        // A stream gives at most one byte per bit after its count table: a larger (or a
-        // negative) size can never decode, so it is refused before allocating for it.
-        const int64_t mostPossible =
-            storedSize > 1024 ? (static_cast<int64_t>(storedSize) - 1024) * 8 : 0;
-        if (unpackedSize < 0 || unpackedSize > mostPossible)
-            FailExtraction(archive, temp, tempName, nullptr, nullptr, "HUFF decompresion error !");
-        auto* packed = static_cast<uint8_t*>(AllocZeroed(storedSize));
-        if (std::fread(packed, 1, static_cast<size_t>(storedSize), archive) !=
-            static_cast<size_t>(storedSize))
-            FailExtraction(archive, temp, tempName, packed, nullptr, kWriteError);
-        auto* unpacked = static_cast<uint8_t*>(AllocZeroed(unpackedSize));
-        if (HuffDecode(packed, storedSize, unpacked, unpackedSize) != unpackedSize)
-            FailExtraction(archive, temp, tempName, packed, unpacked, "HUFF decompresion error !");
-        if (std::fwrite(unpacked, 1, static_cast<size_t>(unpackedSize), temp) !=
-            static_cast<size_t>(unpackedSize))
-            FailExtraction(archive, temp, tempName, packed, unpacked, kWriteError);
-        std::free(packed);
-        std::free(unpacked);
-    }
-    const bool flushed = std::fflush(temp) == 0;
-    const bool closed = std::fclose(temp) == 0;
-    if (!flushed || !closed) FailExtraction(archive, nullptr, tempName, nullptr, nullptr, kWriteError);
-    std::fclose(archive);
     return tempName;
 }
 
 void RemoveExtracted(const char* tempName) { ::unlink(tempName); }
 
-std::FILE* OpenExtracted(const char* tempName)
-{
-    const int fd = ::open(tempName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
-}
-
-uint8_t* LoadMember(const char* name, int32_t* size)
-{
-    char* tempName = ExtractMember(name);
-    std::FILE* file = OpenExtracted(tempName);
-    int64_t length = -1;
-    if (file && ::fseeko(file, 0, SEEK_END) == 0) {
-        length = ::ftello(file);
-        if (::fseeko(file, 0, SEEK_SET) != 0) length = -1;
-    }
-    if (length < 0 || length > 0x7FFFFFF0) {
-        if (file) std::fclose(file);
-        RemoveExtracted(tempName);
-        std::free(tempName);
-        FatalErrorF("Load Binary Error - file: %s !", name);
-    }
-    auto* block = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(length)));
-    const bool complete = std::fread(block, 1, static_cast<size_t>(length), file) ==
-                          static_cast<size_t>(length);
-    std::fclose(file);
-    RemoveExtracted(tempName);
-    std::free(tempName);
-    if (!complete) {
-        std::free(block);
-        FatalErrorF("Load Binary Error - file: %s !", name);
-    }
-    *size = static_cast<int32_t>(length);
-    return block;
-}
+uint8_t* LoadMember(const char* name, int32_t* size) { return UnpackMember(name, size); }

@@ -7,15 +7,17 @@
 // Later extractions reopen the same path.
 void OpenArchive(const char* path = "mivora.rs");
 void FreeArchive();
-// Returns a 257-byte AllocZeroed block holding the temporary file's name; free() it after
-// RemoveExtracted.
+// Writes the member to a temporary file "_#q_%i.t$p" in the current directory and returns a
+// 257-byte AllocZeroed block holding its name; free() it after RemoveExtracted. The program's
+// own loaders use LoadMember, which writes nothing.
 char* ExtractMember(const char* name);
 void RemoveExtracted(const char* tempName);
-// Reopens an extracted member for reading, never through a link planted under its name;
-// null when it cannot be opened.
-std::FILE* OpenExtracted(const char* tempName);
-// The member's bytes with at least 8 zero bytes after them; *size = byte count. free() it.
+// The member's bytes, decoded in memory, with at least 8 zero bytes after them;
+// *size = byte count. free() it.
 uint8_t* LoadMember(const char* name, int32_t* size);
+// The reader's name rule: ASCII case and "/" against "\\" do not count.
+bool MemberNamesMatch(const char* a, const char* b);
+bool HasMember(const char* name);
 
 // One directory entry per member, in file order (read-only outside the archive code).
 struct ArchiveEntry {

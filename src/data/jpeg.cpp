@@ -24,7 +24,8 @@ struct JpegErrors {
 };
 
 struct JpegJob {
-    std::FILE* File;
+    const uint8_t* Member;
+    int32_t MemberSize;
     jpeg_decompress_struct Info;
     JpegErrors Errors;
     bool Created;
@@ -55,7 +56,7 @@ bool ReadJpeg(JpegJob* job)
     if (setjmp(job->Errors.Jump)) return false;
     jpeg_create_decompress(info);
     job->Created = true;
-    jpeg_stdio_src(info, job->File);
+    jpeg_mem_src(info, job->Member, static_cast<unsigned long>(job->MemberSize));
     jpeg_read_header(info, TRUE);
     if (info->num_components != 1 && info->num_components != 3) return false;
     info->out_color_space = JCS_EXT_BGR;
@@ -145,18 +146,13 @@ bool WriteJpeg(JpegWriteJob* job, int32_t width, int32_t height, int32_t compone
 
 void LoadJpeg(const char* name, Picture* picture)
 {
-    char* tempName = ExtractMember(name);
     JpegJob job{};
-    job.File = OpenExtracted(tempName);
-    bool decoded = false;
-    if (job.File) {
-        job.Info.err = QuietErrors(&job.Errors);
-        decoded = ReadJpeg(&job);
-        if (job.Created) jpeg_destroy_decompress(&job.Info);
-        std::fclose(job.File);
-    }
-    RemoveExtracted(tempName);
-    std::free(tempName);
+    uint8_t* member = LoadMember(name, &job.MemberSize);
+    job.Member = member;
+    job.Info.err = QuietErrors(&job.Errors);
+    const bool decoded = ReadJpeg(&job);
+    if (job.Created) jpeg_destroy_decompress(&job.Info);
+    std::free(member);
     if (!decoded) {
         std::free(job.Block);
         FatalErrorF("JPG loader error ! (%s)", name);

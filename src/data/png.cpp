@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fatal.h"
 #include "data/archive.h"
@@ -17,8 +18,14 @@
 
 namespace {
 
+// The member's bytes after the signature, handed to libpng as it asks.
+struct PngSource {
+    const uint8_t* Next;
+    size_t Left;
+};
+
 struct PngJob {
-    std::FILE* File;
+    PngSource Source;
     png_structp Png;
     png_infop Info;
     png_infop EndInfo;
@@ -33,12 +40,21 @@ enum PngResult { kPngOk, kPngBroken, kPngUnsupported };
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void ReadFromMember(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->Left) png_error(png, "truncated");
+    std::memcpy(out, source->Next, length);
+    source->Next += length;
+    source->Left -= length;
+}
+
 PngResult ReadPng(PngJob* job)
 {
     png_structp png = job->Png;
     png_infop info = job->Info;
     if (setjmp(png_jmpbuf(png))) return kPngBroken;
-    png_init_io(png, job->File);
+    png_set_read_fn(png, &job->Source, ReadFromMember);
     // Ancillary chunks other than transparency are skipped unread: a broken length on a
     // text chunk must not allocate gigabytes (libpng only warns about it).
     static const png_byte kSkipped[] =
@@ -115,23 +131,15 @@ bool WritePngTo(std::vector<uint8_t>* out, png_structp png, png_infop info,
 
 void LoadPng(const char* name, Picture* picture)
 {
-    char* tempName = ExtractMember(name);
-    std::FILE* file = OpenExtracted(tempName);
-    if (!file) {
-        RemoveExtracted(tempName);
-        std::free(tempName);
-        FatalErrorF("Load PNG Error - file: %s ", name);
-    }
-    uint8_t signature[8];
-    if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(file);
-        RemoveExtracted(tempName);
-        std::free(tempName);
+    int32_t size = 0;
+    uint8_t* member = LoadMember(name, &size);
+    if (size < 8 || png_sig_cmp(member, 0, 8) != 0) {
+        std::free(member);
         FatalError("PNG - format error !");
     }
 
     PngJob job{};
-    job.File = file;
+    job.Source = {member + 8, static_cast<size_t>(size) - 8};
     job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (job.Png) job.Info = png_create_info_struct(job.Png);
     if (job.Png) job.EndInfo = png_create_info_struct(job.Png);
@@ -139,9 +147,7 @@ void LoadPng(const char* name, Picture* picture)
     if (job.Png && job.Info && job.EndInfo) result = ReadPng(&job);
     png_destroy_read_struct(&job.Png, &job.Info, &job.EndInfo);
     std::free(job.Rows);
-    std::fclose(file);
-    RemoveExtracted(tempName);
-    std::free(tempName);
+    std::free(member);
     if (result != kPngOk) {
         std::free(job.Image);
         FatalError(result == kPngUnsupported ? "Unsupported PNG (alpha)." : "PNG - format error !");

@@ -1,21 +1,55 @@
 // The settings: defaults, mivora.cfg read and written little-endian, the scroll options made
 // consistent.
+//
+// An issue whose folder holds mivora.cfg keeps its settings there, and so does the current
+// folder when the program is started in it, as it always was; everything else reads and saves
+// the reader's own file under $XDG_CONFIG_HOME/mivora. When the issue's file cannot be written
+// back, a saved file of the reader's takes its place, so Save Setup always counts.
 #include "setup/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "core/paths.h"
 
 SettingsRecord Settings;
 
 namespace {
 constexpr const char* SettingsFile = "mivora.cfg";
-constexpr const char* NewSettingsFile = "mivora.cfg.new";
 
 int32_t* Fields() { return &Settings.WaitVsync; }
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string UserSettingsPath() { return UserConfigFolder() + "/" + SettingsFile; }
+
+bool IssueKeepsSettings()
+{
+    return (IssueFolder.empty() || IsFile(InIssueFolder(SettingsFile))) &&
+           FolderWritable(IssueFolder);
+}
 }  // namespace
+
+std::string SettingsPathToLoad()
+{
+    const std::string issue = InIssueFolder(SettingsFile);
+    if (IssueKeepsSettings() || (IsFile(issue) && !IsFile(UserSettingsPath()))) return issue;
+    return UserSettingsPath();
+}
+
+std::string SettingsPathToSave()
+{
+    return IssueKeepsSettings() ? InIssueFolder(SettingsFile) : UserSettingsPath();
+}
 
 void SetDefaultSettings()
 {
@@ -39,7 +73,7 @@ void SetDefaultSettings()
 
 void LoadSettings()
 {
-    std::FILE* file = std::fopen(SettingsFile, "rb");
+    std::FILE* file = std::fopen(SettingsPathToLoad().c_str(), "rb");
     uint8_t bytes[sizeof Settings];
     if (!file) {
         SetDefaultSettings();
@@ -66,14 +100,20 @@ void SaveSettings()
         uint32_t v = static_cast<uint32_t>(Fields()[i]);
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
     }
+    const std::string path = SettingsPathToSave();
+    if (path == UserSettingsPath()) {
+        ::mkdir(ConfigHomeFolder().c_str(), 0700);
+        ::mkdir(UserConfigFolder().c_str(), 0700);
+    }
     // A new file that then replaces mivora.cfg: a link planted under that name is replaced,
     // never written through, and a failed write leaves the old settings whole.
-    unlink(NewSettingsFile);
-    int fd = open(NewSettingsFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const std::string fresh = path + ".new";
+    ::unlink(fresh.c_str());
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    const bool written = write(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes);
-    if (close(fd) != 0 || !written || std::rename(NewSettingsFile, SettingsFile) != 0)
-        unlink(NewSettingsFile);
+    const bool written = ::write(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes);
+    if (::close(fd) != 0 || !written || std::rename(fresh.c_str(), path.c_str()) != 0)
+        ::unlink(fresh.c_str());
 }
 
 void NormalizeScrollSettings()

@@ -1,6 +1,7 @@
 // The fifteen options of the setup dialog; the exact 60 bytes of mivora.cfg.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct SettingsRecord {
     int32_t WaitVsync;
@@ -34,4 +35,7 @@ extern SettingsRecord Settings;
 void SetDefaultSettings();
 void LoadSettings();
 void SaveSettings();
+// The mivora.cfg read at start and the one Save Setup writes.
+std::string SettingsPathToLoad();
+std::string SettingsPathToSave();
 void NormalizeScrollSettings();

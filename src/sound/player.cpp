@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/fatal.h"
+#include "core/paths.h"
 #include "platform/audio/music.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
@@ -53,6 +54,13 @@ music::Module* BassMusic = nullptr;
 int32_t BassLoadFlags = 0;  // 6 quality, 4 speed
 bool BassDeviceOpen = false;
 
+// Modules lie beside the issue's archive, wherever the reader started the program.
+music::Module* LoadFromIssue(music::Engine engine, const char* fileName, bool highQuality,
+                             int& code)
+{
+    return music::LoadModule(engine, InIssueFolder(fileName).c_str(), highQuality, code);
+}
+
 void Bass_SetOutputVolume(int32_t volume) { music::SetGain(volume, 100); }
 
 void Bass_PlayModule(const char* fileName)
@@ -61,7 +69,7 @@ void Bass_PlayModule(const char* fileName)
     music::StopPlaying();
     music::FreeModule(BassMusic);
     int code = 0;
-    BassMusic = music::LoadModule(music::Engine::Xmp, fileName, BassLoadFlags == 6, code);
+    BassMusic = LoadFromIssue(music::Engine::Xmp, fileName, BassLoadFlags == 6, code);
     if (!BassMusic) FatalError("Can't play the file - open/load/format error (BASS)!");
     music::PlayFromStart(BassMusic);
     Bass_SetOutputVolume(100);
@@ -93,7 +101,7 @@ void InitBass(PlayerOpsTable* ops, const char* moduleName, int32_t soundQuality)
     BassDeviceOpen = music::OpenOutput(soundQuality == IDC_MAX_QUALITY ? 44100 : 22050, error);
     if (BassDeviceOpen) {
         int code = 0;
-        BassMusic = music::LoadModule(music::Engine::Xmp, moduleName, BassLoadFlags == 6, code);
+        BassMusic = LoadFromIssue(music::Engine::Xmp, moduleName, BassLoadFlags == 6, code);
         if (!BassMusic) FatalError("Can't play the file - load error (BASS)!");
         music::PlayFromStart(BassMusic);
         BassRunning = 1;
@@ -127,7 +135,7 @@ bool FmodDeviceOpen = false;
 music::Module* Fmod_LoadSong(const char* fileName)
 {
     int code = 0;
-    music::Module* song = music::LoadModule(music::Engine::Openmpt, fileName, FmodHighQuality, code);
+    music::Module* song = LoadFromIssue(music::Engine::Openmpt, fileName, FmodHighQuality, code);
     if (!song) FatalError(FmodErrorText(code));
     return song;
 }

@@ -9,10 +9,8 @@
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
-namespace {
-
 // Keywords match their length of the command, ASCII letters in either case.
-bool StartsWith(const char* command, const char* keyword)
+bool CommandIs(const char* command, const char* keyword)
 {
     for (; *keyword; ++command, ++keyword) {
         char a = *command;
@@ -24,12 +22,10 @@ bool StartsWith(const char* command, const char* keyword)
     return true;
 }
 
-}  // namespace
-
 void ExecuteLinkCommand()
 {
     const char* command = LinkCommand;
-    if (StartsWith(command, "ART:")) {
+    if (CommandIs(command, "ART:")) {
         const char* path = command + 4;
         // A longer path would be cut into the name of some other document.
         if (std::strlen(path) >= sizeof(RequestedPath)) return;
@@ -37,44 +33,44 @@ void ExecuteLinkCommand()
         OpenRequested = 1;
         return;
     }
-    if (StartsWith(command, "CD_TRAY")) {
+    if (CommandIs(command, "CD_TRAY")) {
         CdControl(CD_EJECT);
         plat::Sleep(250);
         return;
     }
-    if (StartsWith(command, "CD_FRWD")) {
+    if (CommandIs(command, "CD_FRWD")) {
         CdControl(CD_NEXT);
         PlayerOps.StopModule();
         return;
     }
-    if (StartsWith(command, "CD_BCKW")) {
+    if (CommandIs(command, "CD_BCKW")) {
         CdControl(CD_PREVIOUS);
         PlayerOps.StopModule();
         return;
     }
-    if (StartsWith(command, "CD_STOP")) {
+    if (CommandIs(command, "CD_STOP")) {
         CdControl(CD_STOP);
         return;
     }
-    if (StartsWith(command, "PMSX:")) {
+    if (CommandIs(command, "PMSX:")) {
         CdControl(CD_STOP);
         PlayerOps.PlayModule(command + 5);
         return;
     }
     // SILENT goes on with the tests below, which it can never match.
-    if (StartsWith(command, "SILENT")) PlayerOps.StopModule();
-    if (StartsWith(command, "URL:")) {
+    if (CommandIs(command, "SILENT")) PlayerOps.StopModule();
+    if (CommandIs(command, "URL:")) {
         // The opener would take a target beginning with '-' for one of its options.
         if (command[4] != '-') plat::ShellOpen(command + 4);
         return;
     }
-    if (StartsWith(command, "mailto:")) {
+    if (CommandIs(command, "mailto:")) {
         plat::ShellOpen(command);
         return;
     }
-    if (StartsWith(command, "PANEL_V0")) {
+    if (CommandIs(command, "PANEL_V0")) {
         SelectPanelVariant(0);
         return;
     }
-    if (StartsWith(command, "PANEL_V1")) SelectPanelVariant(1);
+    if (CommandIs(command, "PANEL_V1")) SelectPanelVariant(1);
 }

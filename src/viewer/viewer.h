@@ -25,6 +25,8 @@ void ArticleViewStep(Article* article);
 
 // ---- Link commands -----------------------------------------------------------------------------
 void ExecuteLinkCommand();
+// The command begins with the keyword ("ART:", "PMSX:" ...), ASCII case aside.
+bool CommandIs(const char* command, const char* keyword);
 
 // ---- Scrolling ---------------------------------------------------------------------------------
 extern ArticleLine* SavedPageLine;

@@ -108,22 +108,6 @@ TEST_F(DataArchive, PlantedLinkAtTheTemporaryNameIsNotWrittenThrough)
     std::free(name);
 }
 
-// A link swapped in for the temporary file after the extraction is not read through.
-TEST_F(DataArchive, ExtractedMemberIsNotReopenedThroughALink)
-{
-    MakeArchive({{"m", Text("member")}});
-    WriteFile("secret", Text("not a member"));
-    char* name = ExtractMember("m");
-    std::FILE* file = OpenExtracted(name);
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
-    RemoveExtracted(name);
-    ASSERT_EQ(symlink("secret", name), 0);
-    EXPECT_EQ(OpenExtracted(name), nullptr);
-    RemoveExtracted(name);
-    std::free(name);
-}
-
 TEST_F(DataArchive, DirectoryFailures)
 {
     const Bytes data = Text("abcdef");

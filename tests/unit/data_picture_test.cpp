@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <csetjmp>
 
 #include <jpeglib.h>
@@ -256,6 +257,28 @@ TEST_F(DataPicture, BrokenJpegs)
     for (const char* name : {"cmyk.jpg", "text.jpg", "empty.jpg", "header.jpg"})
         EXPECT_FATAL(LoadJpeg(name, &picture), std::string("JPG loader error ! (") + name + ")");
     EXPECT_EQ(CountTemporaries(), 0);
+}
+
+// Members are decoded in memory: with every temporary name taken, so that no file could be
+// created, pictures and texts still load and the folder is left as it was.
+TEST_F(DataPicture, LoadersWriteNothingIntoTheFolder)
+{
+    MakeArchive({{"a.png", MakePng(kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, RowsOf(kImage, kWidth, 3, 8))},
+                 {"b.jpg", MakeJpeg(8, 8, 3, Bytes(3 * 8 * 8, 60))},
+                 {"c.txt", Bytes{'t', 'e', 'x', 't'}}});
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(mkdir(("_#q_" + std::to_string(ExtractCounter + i) + ".t$p").c_str(), 0700), 0);
+    const int before = CountTemporaries();
+    for (const char* name : {"a.png", "b.jpg"}) {
+        int w = 0;
+        EXPECT_FALSE(LoadPixels(name, &w).empty()) << name;
+        EXPECT_EQ(w, std::string(name) == "a.png" ? kWidth : 8);
+    }
+    int32_t size = 0;
+    uint8_t* text = LoadMember("c.txt", &size);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text)), "text");
+    std::free(text);
+    EXPECT_EQ(CountTemporaries(), before);
 }
 
 // ---- The writers ---------------------------------------------------------------------------

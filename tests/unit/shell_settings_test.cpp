@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "setup/settings.h"
 #include "test_support.h"
 
@@ -112,6 +115,98 @@ TEST(NormalizeScroll, LeavesOneConsistentScrollMode)
         EXPECT_EQ(Settings.SoftScroll, c.softOut);
         EXPECT_EQ(Settings.PlasmaLike, c.plasmaOut);
         EXPECT_EQ(Settings.ScrollWithoutBackground, c.withoutOut);
+    }
+}
+
+// HOME and XDG_CONFIG_HOME pointed into the scratch directory for one test.
+class ReaderFolders {
+public:
+    explicit ReaderFolders(const std::filesystem::path& root, bool configHome)
+    {
+        Save("HOME", (root / "home").string());
+        Save("XDG_CONFIG_HOME", configHome ? (root / "conf").string() : "");
+        std::filesystem::create_directories(root / "home");
+    }
+    ~ReaderFolders()
+    {
+        for (auto& [name, value] : saved_)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        IssueFolder.clear();
+    }
+
+private:
+    void Save(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Which mivora.cfg is read and which one Save Setup writes, for an issue in the current folder
+// (as always), another folder with or without its own file, and either config home.
+TEST_F(SettingsFileTest, IssueFileOrTheReadersOwn)
+{
+    const std::filesystem::path root = scratch_.path();
+    struct Case {
+        const char* issueFolder;
+        bool issueFile, configHome;
+        const char* load;  // relative to the scratch directory
+        const char* save;
+    };
+    const Case cases[] = {
+        {"", false, true, "mivora.cfg", "mivora.cfg"},
+        {"", true, false, "mivora.cfg", "mivora.cfg"},
+        {"issue", true, true, "issue/mivora.cfg", "issue/mivora.cfg"},
+        {"issue", false, true, "conf/mivora/mivora.cfg", "conf/mivora/mivora.cfg"},
+        {"issue", false, false, "home/.config/mivora/mivora.cfg", "home/.config/mivora/mivora.cfg"},
+    };
+    // The reader's own files are named by absolute paths, the issue's as found.
+    auto Expected = [&](const std::string& path) {
+        const bool own = path.rfind("conf/", 0) == 0 || path.rfind("home/", 0) == 0;
+        return own ? root.string() + "/" + path : path;
+    };
+    for (const Case& c : cases) {
+        ReaderFolders folders(root, c.configHome);
+        std::filesystem::create_directories("issue");
+        IssueFolder = c.issueFolder;
+        if (c.issueFile) Write(Le({7}));
+        if (c.issueFile && *c.issueFolder) std::filesystem::rename("mivora.cfg", "issue/mivora.cfg");
+        EXPECT_EQ(SettingsPathToLoad(), Expected(c.load)) << c.load;
+        EXPECT_EQ(SettingsPathToSave(), Expected(c.save)) << c.save;
+        SetDefaultSettings();
+        Settings.UseMMX = 42;
+        SaveSettings();  // folders made as needed
+        SetDefaultSettings();
+        LoadSettings();
+        EXPECT_EQ(Settings.UseMMX, 42) << c.load;
+        for (const char* p : {"mivora.cfg", "issue", "conf", "home"}) std::filesystem::remove_all(p);
+    }
+}
+
+TEST(ReaderFoldersTest, DocumentsFolderFromUserDirs)
+{
+    ScratchDirectory scratch;
+    const std::filesystem::path root = scratch.path();
+    ReaderFolders folders(root, true);
+    std::filesystem::create_directories(root / "conf");
+    std::filesystem::create_directories(root / "home/Texte");
+    const std::string home = (root / "home").string();
+    struct Case {
+        std::string file;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"", home},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Texte\"\n", home + "/Texte"},
+        {"# c\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_DOCUMENTS_DIR=\"" + home + "/Texte\"\n", home + "/Texte"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Missing\"\n", home},  // not there: home
+        {"XDG_DOCUMENTS_DIR=relative\n", home},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root / "conf/user-dirs.dirs") << c.file;
+        EXPECT_EQ(UserDirOrHome("XDG_DOCUMENTS_DIR"), c.want) << c.file;
     }
 }
 

@@ -20,7 +20,6 @@ void FinishAudioAtExit() { plat::headless::FinishAudio(); }
 int main(int argc, char** argv)
 {
     std::string script;
-    std::string commandLine;
     int i = 1;
     for (; i < argc; ++i) {
         std::string arg = argv[i];
@@ -41,10 +40,6 @@ int main(int argc, char** argv)
         }
     }
     if (script.empty()) return Usage();
-    for (; i < argc; ++i) {
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += argv[i];
-    }
 
     std::string error;
     if (!plat::headless::LoadScript(script, error)) {
@@ -53,5 +48,5 @@ int main(int argc, char** argv)
     }
     // Registered first, so it runs last: the music of the whole run is in the file.
     std::atexit(FinishAudioAtExit);
-    return MivoraMain(commandLine.c_str());
+    return MivoraMain(argc - i, argv + i);
 }

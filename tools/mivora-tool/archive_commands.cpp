@@ -80,25 +80,18 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
 
 }  // namespace
 
-int ToolPack(int argc, char** argv)
+std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output)
 {
-    bool store = false;
-    std::vector<const char*> paths;
-    for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--store")) store = true;
-        else paths.push_back(argv[i]);
-    }
-    if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store]");
     std::error_code error;
-    if (!fs::is_directory(paths[0], error)) FatalErrorF("Not a directory !\n[%s]", paths[0]);
+    if (!fs::is_directory(folder, error)) FatalErrorF("Not a directory !\n[%s]", folder);
 
     PackWalk walk;
-    walk.root = fs::canonical(paths[0], error);
-    walk.output = paths[1];
+    walk.root = fs::canonical(folder, error);
+    if (output) walk.output = output;
     walk.walking.push_back(walk.root);
-    Walk(walk, paths[0], "");
+    Walk(walk, folder, "");
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
-    if (files.empty()) FatalErrorF("No files to pack !\n[%s]", paths[0]);
+    if (files.empty()) FatalErrorF("No files to pack !\n[%s]", folder);
     // Members in byte order of their names.
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -120,6 +113,19 @@ int ToolPack(int argc, char** argv)
             FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
         if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
     }
+    return archive;
+}
+
+int ToolPack(int argc, char** argv)
+{
+    bool store = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--store")) store = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store]");
+    const std::vector<uint8_t> archive = PackFolder(paths[0], store, paths[1]);
     std::FILE* out = std::fopen(paths[1], "wb");
     if (!out) FatalErrorF("Cannot create resource file !\n[%s]", paths[1]);
     const bool written = std::fwrite(archive.data(), 1, archive.size(), out) == archive.size();

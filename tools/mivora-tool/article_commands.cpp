@@ -13,29 +13,6 @@
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
-namespace {
-
-constexpr int32_t kViewTop = 60;
-constexpr int32_t kViewBottom = 396;
-
-bool HasMember(const char* name)
-{
-    auto same = [](const char* a, const char* b) {
-        for (;; ++a, ++b) {
-            unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-            if (x >= 'a' && x <= 'z') x = x - 'a' + 'A';
-            if (y >= 'a' && y <= 'z') y = y - 'a' + 'A';
-            if (x == '\\') x = '/';
-            if (y == '\\') y = '/';
-            if (x != y) return false;
-            if (!x) return true;
-        }
-    };
-    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (same(e->MemberName, name)) return true;
-    return false;
-}
-
 // What RunMagazine sets up for text, with a check the magazine does not make.
 void SetUpText()
 {
@@ -55,6 +32,8 @@ void LoadToolFont(BitmapFont* font)
     for (auto& rows : font->Glyphs) rows = static_cast<int32_t*>(AllocZeroed(16 * 4));
     font->Loaded = 1;
 }
+
+namespace {
 
 void Json(std::string& out, const char* bytes, size_t length)
 {

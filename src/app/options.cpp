@@ -1,0 +1,104 @@
+// The magazine's command line: "-win" as its first four bytes, as always, plus GNU-style long
+// options for people and desktop files, and the issue to open.
+#include "app/options.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "app/shell.h"
+#include "core/paths.h"
+
+namespace {
+
+constexpr const char kVersion[] = "mivora 1.1\n";
+
+constexpr const char kHelp[] =
+    "Usage: mivora [-win | --window | --fullscreen] [ISSUE]\n"
+    "Shows one issue of the Mivora disk magazine.\n"
+    "\n"
+    "ISSUE is a folder holding mivora.rs, or an issue's archive file of any name. Without it\n"
+    "the current folder is opened when it holds mivora.rs, else the sample issue installed\n"
+    "with the program.\n"
+    "\n"
+    "  -win, --window  run in a 640x480 window\n"
+    "  --fullscreen    take the whole screen (the default)\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Settings: mivora.cfg in the issue's folder when it holds one, else\n"
+    "$XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/). Saved articles (S): art-N.txt in\n"
+    "the current folder when it is writable, else $XDG_DOCUMENTS_DIR or the home folder.\n";
+
+int Refuse(const char* what, const char* arg)
+{
+    std::fprintf(stderr, "mivora: %s '%s' (see mivora --help)\n", what, arg);
+    return 2;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* options)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
+    options->windowed = IsWindowedCommandLine(line.c_str());
+
+    bool operandsOnly = false;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool option = !operandsOnly && arg[0] == '-' && arg[1] != '\0';
+        if (option && i == 0 && std::strncmp(arg, "-win", 4) == 0) continue;  // "-window" too
+        if (option && std::strcmp(arg, "--") == 0) {
+            operandsOnly = true;
+        } else if (option && std::strcmp(arg, "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (option && std::strcmp(arg, "--version") == 0) {
+            std::fputs(kVersion, stdout);
+            return 0;
+        } else if (option && std::strcmp(arg, "--window") == 0) {
+            options->windowed = 1;
+        } else if (option && std::strcmp(arg, "--fullscreen") == 0) {
+            options->windowed = 0;
+        } else if (option) {
+            return Refuse("unknown option", arg);
+        } else if (!options->issue.empty()) {
+            return Refuse("only one issue can be opened, not also", arg);
+        } else {
+            options->issue = arg;
+        }
+    }
+    return -1;
+}
+
+std::string FindIssueArchive(const std::string& issue)
+{
+    namespace fs = std::filesystem;
+    IssueFolder.clear();
+    if (!issue.empty()) {
+        std::error_code error;
+        if (fs::is_directory(issue, error)) {
+            IssueFolder = issue;
+            return InIssueFolder("mivora.rs");
+        }
+        IssueFolder = fs::path(issue).parent_path().string();
+        return issue;
+    }
+    if (Exists("mivora.rs")) return "mivora.rs";
+    const std::string sample = InstalledIssueFolder();
+    if (!sample.empty() && Exists(sample + "/mivora.rs")) {
+        IssueFolder = sample;
+        return InIssueFolder("mivora.rs");
+    }
+    return "mivora.rs";
+}

@@ -1,0 +1,63 @@
+#include "core/paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+std::string IssueFolder;
+
+std::string InIssueFolder(const char* name)
+{
+    if (IssueFolder.empty() || IssueFolder == ".") return name;
+    return IssueFolder + (IssueFolder.back() == '/' ? "" : "/") + name;
+}
+
+std::string InstalledIssueFolder()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return (exe.parent_path() / ".." / "share" / "mivora").string();
+}
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+std::string ConfigHomeFolder()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    return HomeFolder() + "/.config";
+}
+
+std::string UserConfigFolder() { return ConfigHomeFolder() + "/mivora"; }
+
+std::string UserDirOrHome(const char* key)
+{
+    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path in quotes.
+    std::ifstream file(ConfigHomeFolder() + "/user-dirs.dirs");
+    const std::string prefix = std::string(key) + "=\"";
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5);
+        std::error_code error;
+        if (value[0] == '/' && std::filesystem::is_directory(value, error)) return value;
+    }
+    return HomeFolder();
+}
+
+bool FolderWritable(const std::string& folder)
+{
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}

@@ -1,0 +1,22 @@
+// Where the issue's files and the reader's own files live.
+#pragma once
+#include <string>
+
+// The folder of the issue's archive; "" is the current folder.
+extern std::string IssueFolder;
+// A file beside the issue's archive (the music modules, the issue's own mivora.cfg).
+std::string InIssueFolder(const char* name);
+// The sample issue installed with the program: <folder of the executable>/../share/mivora.
+std::string InstalledIssueFolder();
+
+// The reader's home folder: $HOME, else the password database's entry.
+std::string HomeFolder();
+// $XDG_CONFIG_HOME, by default ~/.config.
+std::string ConfigHomeFolder();
+// $XDG_CONFIG_HOME/mivora, by default ~/.config/mivora.
+std::string UserConfigFolder();
+// A folder of user-dirs.dirs ("XDG_DOCUMENTS_DIR", ...) when it is set and exists, else the
+// home folder.
+std::string UserDirOrHome(const char* key);
+// Whether this process may create files in the folder ("" is the current folder).
+bool FolderWritable(const std::string& folder);

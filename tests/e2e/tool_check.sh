@@ -1,0 +1,72 @@
+#!/bin/bash
+# mivora-tool check: the sample issue checks clean, as an archive and as a folder; each broken
+# copy of it reports its fault once, at the member and line where it starts, and only
+# errors make the status 1.
+set -euo pipefail
+build=${MIVORA_BUILD_DIR:?}
+tool=$build/mivora-tool
+archive=$build/issue/mivora.rs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+out=$("$tool" check "$archive") || { echo "sample archive: status $?: $out"; exit 1; }
+[ -z "$out" ] || { echo "sample archive is not clean:"; echo "$out"; exit 1; }
+
+# The sample unpacked, with its tunes beside the articles.
+mkdir "$work/sample"
+"$tool" list "$archive" | cut -f1 | while read -r name; do
+    mkdir -p "$work/sample/$(dirname "$name")"
+    "$tool" extract "$archive" "$name" "$work/sample/$name"
+done
+cp "$build"/issue/Msx?.xm "$work/sample/"
+out=$("$tool" check "$work/sample") || { echo "sample folder: status $?: $out"; exit 1; }
+[ -z "$out" ] || { echo "sample folder is not clean:"; echo "$out"; exit 1; }
+
+help() { printf "$@" > ARTS/help.txt; }
+fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
+    rm -rf "$work/case"
+    cp -r "$work/sample" "$work/case"
+    (cd "$work/case" && eval "$1")
+    status=0
+    "$tool" check "$work/case" > "$work/out" || status=$?
+    count=$(grep -cxF -- "$2" "$work/out" || true)
+    [ "$count" = 1 ] || { echo "case '$1': want once: $2"; cat "$work/out"; exit 1; }
+    want=0
+    grep -q ': error: ' "$work/out" && want=1
+    [ "$status" = "$want" ] || { echo "case '$1': status $status, want $want"; exit 1; }
+}
+
+# Errors: what the reader would stop on.
+fault 'rm DATA/panel0.png' 'DATA/panel0.png:1: error: missing member; the reader shows it full screen'
+fault 'rm data/butt_2.dat' 'data/butt_2.dat:1: error: missing member; the reader loads it as a button highlight'
+fault 'rm ARTS/help.txt' 'ARTS/help.txt:1: error: missing member; the reader opens it with the H key'
+fault 'cp PICS/banner.png DATA/begcvr.png' 'DATA/begcvr.png:1: error: picture is 624 x 80, not 640 x 480'
+fault 'cp PICS/cat.gif DATA/smap2.gif' 'DATA/smap2.gif:1: error: map is 160 x 120, not 640 x 480'
+fault 'head -c 100 PICS/cat.gif > DATA/font1.fnt' 'DATA/font1.fnt:1: error: bitmap font is 100 bytes, not 4096'
+fault 'help "a\r\nb <#TITL=open\r\n"' 'ARTS/help.txt:2: error: unterminated tag '"'"'<#TITL'"'"': no "#>" follows'
+fault 'help "\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>"' 'ARTS/help.txt:2: error: ART: target ARTS/nope.txt matches no member'
+fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
+fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG)'
+fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
+    'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error !'
+fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
+fault 'echo noise > Msx1.xm' 'Msx1.xm:1: error: module Msx1.xm: Unknown file format (neither back end loads it)'
+fault 'mkdir Arts; cp ARTS/edit.txt Arts/Edit.txt' \
+    'Arts/Edit.txt:1: error: name equals that of member ARTS/edit.txt; the reader finds only that one'
+
+# Warnings: what the reader would show wrong.
+fault 'help "\r\n%0100d\r\n" 0' 'ARTS/help.txt:2: warning: row is 168 pixels wider than its column (632)'
+fault 'help "<#TWOC#>%040d\r\n" 0' 'ARTS/help.txt:1: warning: row is 8 pixels wider than its column (312)'
+fault 'help "x\r\n  <#BOLD#>"' "ARTS/help.txt:2: warning: '<#BO' is not a tag; the reader shows it as text"
+fault 'head -c 20 data/butt_3.dat > cut; mv cut data/butt_3.dat' \
+    "data/butt_3.dat:1: warning: highlight holds 10 pixels; button 3 of DATA/smap.gif has $(python3 - "$work/sample/data/butt_3.dat" <<'PY'
+import os, sys
+print(os.path.getsize(sys.argv[1]) // 2)
+PY
+) in rows 395 to 479"
+fault 'echo text > ARTS/extra.txt' 'ARTS/extra.txt:1: warning: no link reaches this article'
+fault 'help "<#SELC=URL:www.example.com#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed URL: www.example.com'
+fault 'help "<#SELC=mailto:nobody?subject=Hi there#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed mail address: mailto:nobody?subject=Hi there'
+fault 'help "x\r\n<#SELC=ART:arts\\\\edit.txt#>x<#ENDS#>"; printf "<#SELC=ART:ARTS/help.txt#>back<#ENDS#>" > ARTS/edit.txt' \
+    'ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); a reader who keeps following them reaches the 32-document history limit'
+echo "check: all cases pass"
