@@ -257,6 +257,22 @@ void Dispatch(const SDL_Event& event)
 
 namespace sdl {
 
+namespace {
+// Does the comma-separated driver list `wanted` name `driver`?
+bool NamesDriver(const char* wanted, const char* driver)
+{
+    if (!wanted) return false;
+    const size_t length = std::strlen(driver);
+    for (const char* p = wanted;; ++p) {
+        const char* end = std::strchr(p, ',');
+        size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0) return true;
+        if (!end) return false;
+        p = end;
+    }
+}
+}  // namespace
+
 bool EnsureVideo(std::string& error)
 {
     State& s = S();
@@ -266,6 +282,16 @@ bool EnsureVideo(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing, where the launcher would
+    // wait for a click nobody can make. They serve only who asks for them by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !NamesDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER), driver)) {
+        error = std::string("No display to open (check DISPLAY or WAYLAND_DISPLAY); SDL found only its ") +
+                driver + " video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     s.mainThread = std::this_thread::get_id();
