@@ -1,7 +1,7 @@
 #!/bin/bash
 # The real program in a real X server: the launcher appears, its first button brings up the
-# magazine window with a picture in it, and X ends the run with status 0. The one test that
-# waits on real time: every wait polls with a bound.
+# magazine window (the one made at start, not a new one) with a picture in it, and X ends the
+# run with status 0. The one test that waits on real time: every wait polls with a bound.
 set -u
 source "$(dirname "$0")/lib.bash"
 for tool in xvfb-run xdotool import convert; do
@@ -34,6 +34,10 @@ bright() {
 find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 | grep .; }
 poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
 launcher=$(find_window '^Mivora#2$')
+# The magazine window exists, hidden, before the launcher; it is made once and kept.
+main_windows() { xdotool search --name '^Mivora$' 2> /dev/null | sort | tr '\n' ' '; }
+hidden=$(main_windows)
+[ -n "$hidden" ] || fail "no hidden magazine window behind the launcher"
 poll 10 bright "$launcher" launcher.png || fail "launcher not drawn"
 # The first button lies 5 to 20 of the dialog's 83 units down, across the width.
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
@@ -43,6 +47,7 @@ poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
 magazine=$(find_window '^Mivora$')
 poll 50 bright "$magazine" magazine.png || fail "magazine window stays black"
 cp magazine.png "$3/magazine.png" 2> /dev/null
+[ "$(main_windows)" = "$hidden" ] || fail "magazine window made again: $hidden, now $(main_windows)"
 
 xdotool windowfocus "$magazine" 2> /dev/null
 # Input is polled once a pass, so X is held for a while; the opening cover may still run,

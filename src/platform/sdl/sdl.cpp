@@ -486,21 +486,23 @@ bool CreateMainWindow(bool windowed, WindowProc proc, CursorHandle cursor, std::
     if (!sdl::EnsureVideo(error)) return false;
     State& s = S();
     s.windowed = windowed;
-    if (windowed) {
-        s.window = SDL_CreateWindow("Mivora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                    Height, SDL_WINDOW_HIDDEN);
-    } else {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = Width, h = Height;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!windowed) {
         // A borderless window over the whole desktop, also where no window manager makes
         // full screen windows for us.
         SDL_DisplayMode desktop{};
-        int w = Width, h = Height;
+        x = y = 0;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
             w = desktop.w;
             h = desktop.h;
         }
-        s.window = SDL_CreateWindow("Mivora", 0, 0, w, h,
-                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
+    // Ready for the OpenGL renderer the display will make, which would otherwise destroy the
+    // window and make it again; without OpenGL the software renderer takes it as it is.
+    s.window = SDL_CreateWindow("Mivora", x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (!s.window) s.window = SDL_CreateWindow("Mivora", x, y, w, h, flags);
     if (!s.window) {
         error = SDL_GetError();
         return false;
