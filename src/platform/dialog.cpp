@@ -42,6 +42,7 @@ void StartDialog(Dialog& dialog)
 {
     dialog.Checked.assign(dialog.Template.Controls.size(), 0);
     dialog.Focus = -1;
+    dialog.Pushed = -1;
     dialog.Ended = false;
     dialog.Result = 0;
     if (dialog.Proc) dialog.Proc(dialog, WM_INITDIALOG, 0, 0);
@@ -92,7 +93,7 @@ void ClickControl(Dialog& dialog, int index)
 
 void DialogCloseBox(Dialog& dialog) { SendCommand(dialog, IDCANCEL); }
 
-void DialogKey(Dialog& dialog, int vk, bool shift)
+void DialogKeyDown(Dialog& dialog, int vk, bool shift)
 {
     const auto& controls = dialog.Template.Controls;
     const int count = static_cast<int>(controls.size());
@@ -109,8 +110,8 @@ void DialogKey(Dialog& dialog, int vk, bool shift)
         }
         break;
     }
-    case VK_SPACE:  // clicks the focused button
-        if (dialog.Focus >= 0) ClickControl(dialog, dialog.Focus);
+    case VK_SPACE:  // auto-repeat of a held Space leaves the first push as it is
+        if (dialog.Pushed < 0) dialog.Pushed = dialog.Focus;
         break;
     case VK_RETURN:  // a focused push button, otherwise the OK command
         if (dialog.Focus >= 0 && controls[dialog.Focus].Kind == ControlKind::PushButton)
@@ -144,6 +145,21 @@ void DialogKey(Dialog& dialog, int vk, bool shift)
     default:
         break;
     }
+}
+
+void DialogKeyUp(Dialog& dialog, int vk)
+{
+    if (vk != VK_SPACE) return;
+    // Only the button still focused: focus moved away meanwhile lets the push go.
+    const int pushed = dialog.Pushed;
+    dialog.Pushed = -1;
+    if (pushed >= 0 && pushed == dialog.Focus) ClickControl(dialog, pushed);
+}
+
+void DialogKey(Dialog& dialog, int vk, bool shift)
+{
+    DialogKeyDown(dialog, vk, shift);
+    DialogKeyUp(dialog, vk);
 }
 
 }  // namespace plat

@@ -37,6 +37,7 @@ struct Dialog {
     DialogProc Proc = nullptr;
     std::vector<uint8_t> Checked;  // one per control
     int Focus = -1;                // control index, -1 none
+    int Pushed = -1;               // control held down by Space, clicked when it comes up
     bool Ended = false;
     intptr_t Result = 0;
 };
@@ -53,8 +54,12 @@ bool CanFocus(const DialogControl& control);
 // A click on control `index` (mouse released over it, or the replay's `dialog ID`):
 // focus, the automatic check box or radio button behaviour, then WM_COMMAND.
 void ClickControl(Dialog& dialog, int index);
-// A key pressed in the dialog: 9 Tab (shift: backwards), 32 Space, 13 Enter, 27 Escape,
-// 37-40 arrows within the focused control's group.
+// A key going down in the dialog, auto-repeat too: 9 Tab (shift: backwards), 13 Enter,
+// 27 Escape, 37-40 arrows within the focused control's group; 32 Space pushes the focused
+// button, which is clicked when Space comes up (DialogKeyUp), so holding it clicks once.
+void DialogKeyDown(Dialog& dialog, int vk, bool shift);
+void DialogKeyUp(Dialog& dialog, int vk);
+// A key pressed and released.
 void DialogKey(Dialog& dialog, int vk, bool shift);
 // The close box: the cancel command, which the procedure may ignore.
 void DialogCloseBox(Dialog& dialog);

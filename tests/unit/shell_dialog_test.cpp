@@ -144,6 +144,28 @@ TEST_F(SetupDialogTest, KeyboardWalksTabStopsAndRadioGroups)
     EXPECT_EQ(RunRequested, 1);
 }
 
+TEST_F(SetupDialogTest, HeldSpaceClicksOnceWhenItComesUp)
+{
+    Dialog d = OpenSetup();
+    DialogKey(d, 9, false);
+    DialogKey(d, 9, false);
+    ASSERT_EQ(d.Template.Controls[d.Focus].Id, 201);
+    // Down, then auto-repeat: the box stays as it was.
+    for (int i = 0; i < 5; ++i) DialogKeyDown(d, 32, false);
+    EXPECT_TRUE(IsDlgButtonChecked(d, 201));
+    EXPECT_EQ(Settings.UseMsxPlayer, 1);
+    DialogKeyUp(d, 32);
+    EXPECT_FALSE(IsDlgButtonChecked(d, 201));
+    EXPECT_EQ(Settings.UseMsxPlayer, 0);
+    // Focus moved on to OK while Space was held: nothing is clicked.
+    DialogKeyDown(d, 32, false);
+    DialogKey(d, 9, false);
+    DialogKeyDown(d, 32, false);
+    DialogKeyUp(d, 32);
+    EXPECT_FALSE(IsDlgButtonChecked(d, 201));
+    EXPECT_FALSE(d.Ended);
+}
+
 TEST(LauncherDialog, ButtonsSetTheFlagsAndNothingElseEndsIt)
 {
     struct Case {

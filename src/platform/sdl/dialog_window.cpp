@@ -338,7 +338,11 @@ void RunModalDialog(Dialog& dialog)
         case SDL_KEYDOWN:
             if (event.key.windowID != windowId) break;
             if (int vk = DialogVirtualKey(event.key.keysym.sym))
-                DialogKey(dialog, vk, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+                DialogKeyDown(dialog, vk, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+            break;
+        case SDL_KEYUP:
+            if (event.key.windowID != windowId) break;
+            if (int vk = DialogVirtualKey(event.key.keysym.sym)) DialogKeyUp(dialog, vk);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID != windowId || event.button.button != SDL_BUTTON_LEFT) break;
@@ -358,7 +362,7 @@ void RunModalDialog(Dialog& dialog)
         default:
             break;
         }
-        if (!dialog.Ended) Draw(window, layout, dialog, pressed);
+        if (!dialog.Ended) Draw(window, layout, dialog, pressed >= 0 ? pressed : dialog.Pushed);
     }
     SDL_DestroyWindow(window);
 }
