@@ -103,7 +103,7 @@ void PresentFrame(const uint16_t* pixels)
             break;
         }
     }
-    plat::EndFrame(Settings.WaitVsync == 1);
+    plat::EndFrame();
 }
 
 void ReleaseDisplay()

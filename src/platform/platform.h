@@ -74,10 +74,12 @@ enum class ScreenLayout { Rgb555 = 0, Rgb565 = 1, Xrgb8888 = 2 };
 bool OpenDisplay(bool windowed, bool waitVsync, bool useBltFast, ScreenLayout& layout,
                  std::string& error);
 // Worker: memory for one frame in the screen layout, rows `pitch` bytes apart; null drops
-// the frame. Called under DisplayLock.
+// the frame. With waitVsync it first waits until the frame before is on the screen, as a
+// flip waits for the one queued before it. Called under DisplayLock.
 void* BeginFrame(int& pitch);
-// Worker: hands the frame to the screen; with waitVsync, returns once it is on screen.
-void EndFrame(bool waitVsync);
+// Worker: hands the frame to the screen and returns; with waitVsync it is shown at the next
+// vertical blank, without it at once or never (a later frame takes its place).
+void EndFrame();
 void CloseDisplay();
 
 // ---- Modal dialogs ---------------------------------------------------------------------

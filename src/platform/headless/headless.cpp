@@ -221,7 +221,7 @@ void* BeginFrame(int& pitch)
     return S().frame.data();
 }
 
-void EndFrame(bool)
+void EndFrame()
 {
     {
         std::lock_guard lock(S().lock);

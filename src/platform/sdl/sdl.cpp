@@ -60,6 +60,7 @@ struct State {
     Uint32 textureFormat = 0;
     int bytesPerPixel = 2;
     bool useBltFast = false;
+    bool waitVsync = false;
     std::mutex frameLock;
     std::vector<uint8_t> pending;
     bool pendingFull = false;
@@ -620,6 +621,7 @@ bool OpenDisplay(bool windowed, bool waitVsync, bool useBltFast, ScreenLayout& l
         return false;
     }
     s.useBltFast = useBltFast;
+    s.waitVsync = waitVsync;
     s.pending.assign(static_cast<size_t>(Width) * Height * s.bytesPerPixel, 0);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
@@ -631,24 +633,26 @@ void* BeginFrame(int& pitch)
 {
     State& s = S();
     if (!s.texture) return nullptr;
+    if (s.waitVsync) {
+        // As a flip waits for the one queued before it: until the last frame is on the
+        // screen. Bounded, so a stalled main thread cannot hang us.
+        std::unique_lock lock(s.lock);
+        s.changed.wait_for(lock, std::chrono::milliseconds(250),
+                           [&] { return s.shown >= s.submitted || !s.loopRunning; });
+    }
     s.frameLock.lock();  // released by EndFrame
     pitch = Width * s.bytesPerPixel;
     return s.pending.data();
 }
 
-void EndFrame(bool waitVsync)
+void EndFrame()
 {
     State& s = S();
     bool post = !s.pendingFull;
     s.pendingFull = true;
-    uint64_t mine = ++s.submitted;
+    ++s.submitted;
     s.frameLock.unlock();
     if (post) PushUser(FrameReady);
-    if (!waitVsync) return;
-    // Until this frame is on the screen; bounded so a stalled main thread cannot hang us.
-    std::unique_lock lock(s.lock);
-    s.changed.wait_for(lock, std::chrono::milliseconds(250),
-                       [&] { return s.shown >= mine || !s.loopRunning; });
 }
 
 void CloseDisplay()
