@@ -91,6 +91,19 @@ run enter "move $HELP_LINK" 'frames 2' 'tap 13' 'frames 2' 'move 300 200'
 run help-by-key 'tap 72' 'frames 2' 'move 300 200'
 same_shot enter.png help-by-key.png "Enter on the help link"
 
+# A press and its release that arrive together (a touchpad's tap, a synthetic click) still
+# act, and so does a key that goes down and up at once: the release waits for a pass.
+run tap-link "move $HELP_LINK" 'frames 2' 'down left' 'up left' 'frames 2' 'move 300 200'
+same_shot tap-link.png help-by-key.png "a press and release together follow the link"
+run tap-back 'tap 72' 'frames 2' 'move 300 200' 'down right' 'up right'
+run back-base 'move 300 200'
+same_shot tap-back.png back-base.png "a right press and release together go back"
+run quick-key 'move 300 200' 'key 40' 'keyup'
+run one-tap 'move 300 200' 'tap 40'
+run no-key 'move 300 200'
+other_shot no-key.png one-tap.png "a tap of Down scrolls"
+same_shot quick-key.png one-tap.png "a key down and up together act once"
+
 # P switches the panel and back; the PANEL links select a fixed variant.
 run p0 "move $V0_LINK"
 run p1 "move $V0_LINK" 'frames 2' 'tap 80'

@@ -50,11 +50,11 @@ cp magazine.png "$3/magazine.png" 2> /dev/null
 [ "$(main_windows)" = "$hidden" ] || fail "magazine window made again: $hidden, now $(main_windows)"
 
 xdotool windowfocus "$magazine" 2> /dev/null
-# Input is polled once a pass, so X is held for a while; the opening cover may still run,
-# so it is pressed again until the program has gone.
+# X is tapped, down and up at once: input is polled once a pass, yet the tap must be seen.
+# The opening cover may still run, so it is tapped again until the program has gone.
 ended() { ! kill -0 "$pid" 2> /dev/null; }
-press_x() { ended || { xdotool keydown x; sleep 0.3; xdotool keyup x; sleep 0.5; ended; }; }
-poll 20 press_x || fail "X did not end the run"
+press_x() { ended || { xdotool key --delay 0 x; sleep 0.5; ended; }; }
+poll 40 press_x || fail "X did not end the run"
 wait "$pid"
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"

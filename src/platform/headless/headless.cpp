@@ -1,7 +1,8 @@
 // Headless platform: no window, no device. The clock is virtual and moves only when the
 // program waits; a replay script's lines take effect at those waits (sync points), and the
-// worker stays at each sync point until the main thread has delivered every message through
-// the window procedure, so the same script always gives the same run.
+// worker stays at each sync point until the main thread has delivered every message that may
+// go (a release waits for the worker's next sync point after its press) through the window
+// procedure, so the same script always gives the same run.
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -33,8 +34,7 @@ State& S()
 
 void Post(State& s, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    s.queue.push_back({message, wParam, lParam});
-    ++s.posted;
+    s.queue.Push(message, wParam, lParam);
     s.changed.notify_all();
 }
 
@@ -48,6 +48,15 @@ namespace {
 
 bool IsMainThread() { return std::this_thread::get_id() == S().mainThread; }
 
+// The worker waits until the main thread has delivered every message that may go now.
+void Park(State& s, std::unique_lock<std::mutex>& lock)
+{
+    s.parked = true;
+    s.changed.notify_all();
+    s.changed.wait(lock, [&] { return s.loopEnded || (s.loopRunning && !s.queue.Ready() && !s.busy); });
+    s.parked = false;
+}
+
 void SyncPoint()
 {
     State& s = S();
@@ -55,14 +64,10 @@ void SyncPoint()
     if (!s.scripted) return;
     RunScript(s);
     if (ScriptStalled(s) && s.now - s.lastEffect >= StillRunningMs) EndRun(3, "still running");
-    // The worker goes on only once the main thread has handled every message.
     if (!IsMainThread()) {
-        s.parked = true;
-        s.changed.notify_all();
-        s.changed.wait(lock, [&] {
-            return s.loopEnded || (s.loopRunning && s.queue.empty() && !s.busy);
-        });
-        s.parked = false;
+        s.queue.Arrive();
+        Park(s, lock);
+        s.queue.Leave();
     }
 }
 
@@ -171,16 +176,13 @@ void RunMessageLoop()
     s.loopRunning = true;
     s.changed.notify_all();
     for (;;) {
-        s.changed.wait(lock, [&] { return s.quit || (!s.queue.empty() && s.parked); });
+        s.changed.wait(lock, [&] { return s.quit || (s.parked && s.queue.Ready()); });
         if (s.quit) break;
-        Message m = s.queue.front();
-        s.queue.pop_front();
         s.busy = true;
         lock.unlock();
-        if (s.proc) s.proc(m.message, m.wParam, m.lParam);
+        s.queue.Deliver(s.proc);
         lock.lock();
         s.busy = false;
-        ++s.handled;
         s.changed.notify_all();
     }
     s.loopRunning = false;
@@ -200,12 +202,7 @@ void SendClose()
     State& s = S();
     std::unique_lock lock(s.lock);
     Post(s, WM_CLOSE, 0, 0);
-    uint64_t mine = s.posted;
-    // Messages are handled in order, so ours is done once `handled` reaches it.
-    s.parked = true;
-    s.changed.notify_all();
-    s.changed.wait(lock, [&] { return s.loopEnded || s.handled >= mine; });
-    s.parked = false;
+    Park(s, lock);
 }
 
 // ---- Display -----------------------------------------------------------------------------

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/input_queue.h"
 #include "platform/platform.h"
 
 namespace plat::headless {
@@ -26,12 +26,6 @@ struct ScriptOp {
     int line;
     int a = 0, b = 0;
     std::string file;
-};
-
-struct Message {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
 };
 
 struct Timer {
@@ -51,12 +45,11 @@ struct State {
     std::thread::id mainThread = std::this_thread::get_id();
 
     WindowProc proc = nullptr;
-    std::deque<Message> queue;
+    InputQueue queue;
     bool busy = false, loopRunning = false, loopEnded = false, quit = false;
     // The worker waits at a sync point: only then are messages delivered, so it never sees
     // input change between two of its sync points.
     bool parked = false;
-    uint64_t posted = 0, handled = 0;
     std::vector<Timer> timers;
 
     bool scripted = false;

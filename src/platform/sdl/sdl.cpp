@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/input_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-enum UserCode { FrameReady = 1, CloseRequest, TimerTick, MainCall, CursorUpdate };
+enum UserCode { FrameReady = 1, CloseRequest, TimerTick, MainCall, CursorUpdate, InputReady };
 
 struct Call {
     std::function<void()> work;
@@ -43,6 +44,7 @@ struct State {
     bool quit = false;
 
     WindowProc proc = nullptr;
+    InputQueue input;
     SDL_Window* window = nullptr;
     bool windowed = true;
     uint32_t buttons = 0;
@@ -121,6 +123,31 @@ void Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     if (S().proc) S().proc(message, wParam, lParam);
 }
+
+// Keys and the mouse go through the queue that lets a release wait for the worker.
+void DeliverInput(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    S().input.Push(message, wParam, lParam);
+    if (S().proc) S().input.Deliver(S().proc);
+}
+
+// The worker at one of its sync points for as long as this lives.
+class SyncPoint {
+public:
+    SyncPoint() : worker_(!IsMainThread())
+    {
+        if (worker_ && S().input.Arrive()) PushUser(InputReady);
+    }
+    ~SyncPoint()
+    {
+        if (worker_) S().input.Leave();
+    }
+    SyncPoint(const SyncPoint&) = delete;
+    SyncPoint& operator=(const SyncPoint&) = delete;
+
+private:
+    bool worker_;
+};
 
 // ---- Frames ----
 bool MakeTexture(std::string& error)
@@ -201,7 +228,7 @@ void TranslateKey(const SDL_KeyboardEvent& key)
     bool system = vk == 121 || vk == 18 || alt;
     uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     intptr_t lParam = down ? 1 : static_cast<intptr_t>(0xC0000001u);
-    Deliver(message, static_cast<uintptr_t>(vk), lParam);
+    DeliverInput(message, static_cast<uintptr_t>(vk), lParam);
     if (down && alt && vk == 115) Deliver(WM_CLOSE, 0, 0);  // Alt+F4
 }
 
@@ -223,7 +250,7 @@ void Dispatch(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION:
         if (IsMainWindowEvent(event.motion.windowID))
-            Deliver(WM_MOUSEMOVE, MouseWParam(), MouseLParam(event.motion.x, event.motion.y));
+            DeliverInput(WM_MOUSEMOVE, MouseWParam(), MouseLParam(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -237,7 +264,7 @@ void Dispatch(const SDL_Event& event)
         default: return;
         }
         s.buttons = down ? (s.buttons | bit) : (s.buttons & ~bit);
-        Deliver(message, MouseWParam(), MouseLParam(event.button.x, event.button.y));
+        DeliverInput(message, MouseWParam(), MouseLParam(event.button.x, event.button.y));
         break;
     }
     case SDL_RENDER_TARGETS_RESET:
@@ -334,6 +361,9 @@ bool HandleOwnEvent(const SDL_Event& event)
     case CursorUpdate:
         ApplyCursor();
         break;
+    case InputReady:
+        if (s.proc) s.input.Deliver(s.proc);
+        break;
     default:
         break;
     }
@@ -402,11 +432,16 @@ uint32_t Clock()
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(uint32_t ms)
+{
+    SyncPoint sync;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Sleeps most of the wait and spins only its last millisecond.
 void WaitUntilElapsed(uint32_t start, uint32_t ms)
 {
+    SyncPoint sync;
     for (;;) {
         uint32_t elapsed = Clock() - start;
         if (elapsed >= ms) return;
@@ -647,6 +682,7 @@ void* BeginFrame(int& pitch)
 
 void EndFrame()
 {
+    SyncPoint sync;
     State& s = S();
     bool post = !s.pendingFull;
     s.pendingFull = true;

@@ -1,0 +1,46 @@
+// Input on its way to the window procedure, shared by both platforms. The worker polls the
+// state the procedure writes, so a press whose release follows at once (a touchpad's tap, a
+// synthetic click, a quick key) would never be seen. A release therefore waits until the
+// worker has run once from one of its sync points (presents, sleeps, paced waits) to the
+// next with the press in place; input after a waiting message waits behind it, in order.
+// Messages that are not input go at once.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+class InputQueue {
+public:
+    // Any thread: a message for the window procedure.
+    void Push(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Main thread: hands every message that may go now to `proc`, in order.
+    void Deliver(WindowProc proc);
+    // Is there a message that may go now?
+    bool Ready();
+    // Worker: arriving at a sync point, and leaving it. Arrive returns true when it lets a
+    // waiting release go (the platform then wakes the main thread for it).
+    bool Arrive();
+    void Leave();
+
+private:
+    struct Message {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
+    // The first message that may go now, or end (lock held).
+    std::deque<Message>::iterator Next();
+
+    std::mutex lock_;
+    std::deque<Message> queue_;
+    std::atomic<uint64_t> stage_{0};      // odd while the worker is at a sync point
+    std::atomic<uint64_t> releaseAt_{0};  // stage from which a release may go
+    std::atomic<bool> holding_{false};    // a release is waiting for the worker
+};
+
+}  // namespace plat
