@@ -98,6 +98,7 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
     // Names the reader cannot tell apart would leave all but one of those files unreachable.
     std::map<std::string, const std::string*> seen;
     for (const auto& [name, path] : files) {
+        if (!output) break;
         std::string key = name;
         for (char& c : key) c = MemberNameChar(c);
         const auto [earlier, fresh] = seen.emplace(key, &name);

@@ -23,7 +23,8 @@ void SetUpText();
 // The magazine's font when the archive has it, else a blank one of the same cell.
 void LoadToolFont(BitmapFont* font);
 // The files under `folder` as archive members named by their paths (what `pack` writes),
-// leaving out `output`, the archive being written.
+// leaving out `output`, the archive being written; with an output, names the reader cannot
+// tell apart are refused (check reports them itself).
 std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output = nullptr);
 // The view the main loop lays documents out for.
 constexpr int32_t kViewTop = 60;
