@@ -38,7 +38,7 @@ bench: build
 fuzz: deps
 	cmake -S . -B build-fuzz -DMIVORA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
-	@# From a directory of their own, so that temporary members never land in the checkout; the
+	@# From a directory of their own, so that nothing a target writes lands in the checkout; the
 	@# targets' own lines (fatal errors, message boxes, shell opens) are closed off as noise.
 	@mkdir -p build-fuzz/run
 	@for f in build-fuzz/fuzz/fuzz-*; do \

@@ -1,6 +1,5 @@
 // Shared by the fuzz targets: files written from the input into /tmp, a stand-in bitmap font
-// and a tiny picture. Temporary members still go to the current directory, and every path removes them
-// again; `make fuzz` runs the targets in build-fuzz/run.
+// and a tiny picture.
 #pragma once
 #include <unistd.h>
 
