@@ -21,14 +21,14 @@
 ArchiveEntry* ArchiveDirectory = nullptr;
 int32_t ExtractCounter = 0;
 
-char MemberNameChar(char c)
+namespace {
+
+char NameChar(char c)
 {
     if (c == '\\') return '/';
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
     return c;
 }
-
-namespace {
 
 std::string g_archivePath = "mivora.rs";
 
@@ -123,7 +123,7 @@ uint8_t* UnpackMember(const char* name, int32_t* size)
 bool MemberNamesMatch(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
-        if (MemberNameChar(*a) != MemberNameChar(*b)) return false;
+        if (NameChar(*a) != NameChar(*b)) return false;
     return *a == *b;
 }
 

@@ -1,7 +1,6 @@
 // The data archive: members behind 273-byte headers, stored or Huffman-compressed.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 // The program opens "mivora.rs" in the current directory; the tool passes any path.
 // Later extractions reopen the same path.
@@ -31,10 +30,6 @@ struct ArchiveEntry {
 extern ArchiveEntry* ArchiveDirectory;
 // Number of the next temporary file ("_#q_%i.t$p"); rises with every extraction.
 extern int32_t ExtractCounter;
-
-// Member names match when they are equal character by character after this: ASCII
-// letters in upper case, "\\" as "/".
-char MemberNameChar(char c);
 
 // Header layout, shared with the writer.
 constexpr int32_t kArchiveMagic = 0x666;

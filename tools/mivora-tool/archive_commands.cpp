@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -96,16 +95,11 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     // Names the reader cannot tell apart would leave all but one of those files unreachable.
-    std::map<std::string, const std::string*> seen;
-    for (const auto& [name, path] : files) {
-        if (!output) break;
-        std::string key = name;
-        for (char& c : key) c = MemberNameChar(c);
-        const auto [earlier, fresh] = seen.emplace(key, &name);
-        if (!fresh)
-            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
-                        earlier->second->c_str(), name.c_str());
-    }
+    for (size_t i = 0; output && i < files.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (MemberNamesMatch(files[j].first.c_str(), files[i].first.c_str()))
+                FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
+                            files[j].first.c_str(), files[i].first.c_str());
 
     std::vector<uint8_t> archive;
     for (const auto& [name, path] : files) {
