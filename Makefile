@@ -3,8 +3,9 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 60
+PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean
+.PHONY: all deps configure build run test test-asan bench fuzz install uninstall deb clean
 
 all: build
 
@@ -48,6 +49,16 @@ fuzz: deps
 	        -timeout=10 -close_fd_mask=3 -artifact_prefix=$(CURDIR)/build-fuzz/ \
 	        $(CURDIR)/build-fuzz/corpus/$$name $(CURDIR)/fuzz/corpus/$$name) || exit 1; \
 	done
+
+# The install rules are CMake's; DESTDIR is honoured as usual.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: build
+	DESTDIR="$(DESTDIR)" sh scripts/uninstall $(BUILD) "$(PREFIX)"
+
+deb: build
+	sh scripts/make-deb $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
