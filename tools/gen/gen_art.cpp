@@ -24,21 +24,6 @@ BitFont g_font;
 
 std::string Out(const std::string& member) { return g_out + "/" + member; }
 
-// The house palette.
-const Rgb kInk = Hex(0x101828);
-const Rgb kNavy = Hex(0x18223a);
-const Rgb kSteel = Hex(0x3a4c6e);
-const Rgb kSteelLight = Hex(0x7d93b8);
-const Rgb kTeal = Hex(0x2fb3b0);
-const Rgb kTealDark = Hex(0x176a72);
-const Rgb kAmber = Hex(0xf4b860);
-const Rgb kCream = Hex(0xf0e6cc);
-const Rgb kCreamDark = Hex(0xd2c29c);
-const Rgb kPlum = Hex(0x2c1c30);
-const Rgb kBrass = Hex(0xc89a4a);
-const Rgb kCopper = Hex(0xb0603a);
-const Rgb kWhite = Hex(0xfff8ec);
-
 // ---------------------------------------------------------------- the article background
 
 // Dark paper-like texture behind the text: soft noise, faint weave, darker towards the edges.

@@ -14,17 +14,6 @@ using namespace gen;
 
 namespace {
 
-const Rgb kInk = Hex(0x101828);
-const Rgb kNavy = Hex(0x18223a);
-const Rgb kSteel = Hex(0x3a4c6e);
-const Rgb kSteelLight = Hex(0x7d93b8);
-const Rgb kTeal = Hex(0x2fb3b0);
-const Rgb kTealDark = Hex(0x176a72);
-const Rgb kAmber = Hex(0xf4b860);
-const Rgb kCream = Hex(0xf0e6cc);
-const Rgb kCreamDark = Hex(0xd2c29c);
-const Rgb kWhite = Hex(0xfff8ec);
-
 // Everything is laid out on a 256-unit square and scaled to the icon's size.
 void Draw(Canvas& c, float s)
 {

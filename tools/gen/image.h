@@ -14,6 +14,21 @@ Rgb Mix(Rgb a, Rgb b, float t);
 Rgb Hex(uint32_t rrggbb);
 Rgb Scale(Rgb c, float k);
 
+// The house palette of the sample issue and the icon.
+inline const Rgb kInk = Hex(0x101828);
+inline const Rgb kNavy = Hex(0x18223a);
+inline const Rgb kSteel = Hex(0x3a4c6e);
+inline const Rgb kSteelLight = Hex(0x7d93b8);
+inline const Rgb kTeal = Hex(0x2fb3b0);
+inline const Rgb kTealDark = Hex(0x176a72);
+inline const Rgb kAmber = Hex(0xf4b860);
+inline const Rgb kCream = Hex(0xf0e6cc);
+inline const Rgb kCreamDark = Hex(0xd2c29c);
+inline const Rgb kPlum = Hex(0x2c1c30);
+inline const Rgb kBrass = Hex(0xc89a4a);
+inline const Rgb kCopper = Hex(0xb0603a);
+inline const Rgb kWhite = Hex(0xfff8ec);
+
 struct Canvas {
     int w = 0, h = 0;
     std::vector<Rgb> px;
