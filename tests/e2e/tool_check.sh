@@ -57,6 +57,7 @@ fault 'mkdir Arts; cp ARTS/edit.txt Arts/Edit.txt' \
 # Warnings: what the reader would show wrong.
 fault 'help "\r\n%0100d\r\n" 0' 'ARTS/help.txt:2: warning: row is 168 pixels wider than its column (632)'
 fault 'help "<#TWOC#>%040d\r\n" 0' 'ARTS/help.txt:1: warning: row is 8 pixels wider than its column (312)'
+fault 'help "x\r\n<#FTNM=Comic Sans MS#>x"' "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
 fault 'help "x\r\n  <#BOLD#>"' "ARTS/help.txt:2: warning: '<#BO' is not a tag; the reader shows it as text"
 fault 'head -c 20 data/butt_3.dat > cut; mv cut data/butt_3.dat' \
     "data/butt_3.dat:1: warning: highlight holds 10 pixels; button 3 of DATA/smap.gif has $(python3 - "$work/sample/data/butt_3.dat" <<'PY'

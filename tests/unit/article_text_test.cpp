@@ -203,6 +203,14 @@ TEST_P(FaceMapping, StandIn)
     fonts_.push_back(font);
     EXPECT_STREQ(text::FamilyOf(font), c.family);
     EXPECT_STREQ(text::StyleOf(font), c.style);
+    EXPECT_FALSE(text::IsFallbackFace(font));
+}
+
+TEST_F(TextEngine, AnUnknownFaceIsAFallback)
+{
+    text::Font* font = Make("Comic Sans MS", 0, 20);
+    EXPECT_TRUE(text::IsFallbackFace(font));
+    EXPECT_STRNE(text::FamilyOf(font), "Comic Sans MS");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,15 +43,6 @@ void Report(const std::string& member, int line, bool error, const std::string& 
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
 void Warning(const std::string& member, int line, const std::string& text) { Report(member, line, false, text); }
 
-// A fatal text on one line, without the trailing blanks some messages carry.
-std::string OneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // Runs a step of the reader's; its fatal error becomes an error line and false.
 bool Try(const std::string& member, int line, const std::function<void()>& step)
 {
@@ -59,7 +50,7 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
         step();
         return true;
     } catch (const FatalErrorThrown& fatal) {
-        Error(member, line, OneLine(fatal.text));
+        Error(member, line, OneLineMessage(fatal.text));
         return false;
     }
 }
@@ -198,13 +189,6 @@ private:
     std::map<std::string, std::string> results_;
 };
 
-std::string Printable(const uint8_t* bytes, size_t length)
-{
-    std::string out;
-    for (size_t i = 0; i < length && bytes[i]; ++i) out += bytes[i] >= 0x20 && bytes[i] < 0x7F ? char(bytes[i]) : '?';
-    return out;
-}
-
 bool ValidUrl(const char* url)
 {
     // scheme "://" host, nothing blank or control anywhere.
@@ -272,14 +256,7 @@ private:
         if (at == std::string::npos) at = text.find(needle);
         if (at == std::string::npos) return 1;
         *cursor = at + 1;
-        return LineAt(text, at);
-    }
-
-    static int LineAt(const std::string& text, size_t offset)
-    {
-        int line = 1;
-        for (size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n';
-        return line;
+        return LineAtOffset(text, at);
     }
 
     void CheckDocument(const std::string& member)
@@ -289,13 +266,10 @@ private:
         if (!Try(member, 1, [&] { bytes = LoadMember(member.c_str(), &size); })) return;
         const std::string text(reinterpret_cast<const char*>(bytes), size_t(size));
         // Tags that are none: shown as text.
-        size_t lastClose = 0;
-        for (size_t p = 0; p < size_t(size); ++p) {
-            if (bytes[p] == '#' && bytes[p + 1] == '>') lastClose = p + 2;
+        for (size_t p = 0; p < size_t(size); ++p)
             if (bytes[p] == '<' && bytes[p + 1] == '#' && !IsMarkupTag(bytes + p))
-                Warning(member, LineAt(text, p),
-                        "'" + Printable(bytes + p, 4) + "' is not a tag; the reader shows it as text");
-        }
+                Warning(member, LineAtOffset(text, p),
+                        "'" + PrintableBytes(bytes + p, 4) + "' is not a tag; the reader shows it as text");
 
         Article* article = new Article{};
         bool laidOut = false;
@@ -303,18 +277,13 @@ private:
             ScanArticle(article, member.c_str(), kViewTop, kViewBottom, font_);
             laidOut = true;
         } catch (const FatalErrorThrown& fatal) {
-            // The scan stops at the first tag with no "#>" after it.
-            size_t at = lastClose;
-            while (at < size_t(size) && !IsMarkupTag(bytes + at)) ++at;
-            if (at < size_t(size) && OneLine(fatal.text) == "Unexpected end of file !")
-                Error(member, LineAt(text, at),
-                      "unterminated tag '" + Printable(bytes + at, 6) + "': no \"#>\" follows");
-            else
-                Error(member, 1, OneLine(fatal.text));
+            const LayoutFailure failure = ExplainLayoutFailure(bytes, size, fatal.text);
+            Error(member, failure.Line, failure.Text);
         }
         std::free(bytes);
         if (laidOut) {
             CheckRows(member, *article);
+            CheckFaces(member, text, *article);
             CheckLinks(member, text, *article);
             CheckPictures(member, text, *article);
         }
@@ -336,6 +305,19 @@ private:
                 Warning(member, row, "row is " + std::to_string(right - column) +
                                          " pixels wider than its column (" + std::to_string(column) + ")");
             i = j;
+        }
+    }
+
+    // Each face name once, at its first use.
+    void CheckFaces(const std::string& member, const std::string& text, const Article& a)
+    {
+        std::set<std::string> seen;
+        for (const ArticleFontNode* node = a.Fonts; node; node = node->Next) {
+            const std::string face = text::RequestOf(node->Font).Face;
+            if (!text::IsFallbackFace(node->Font) || !seen.insert(face).second) continue;
+            size_t cursor = 0;
+            Warning(member, LineOf(text, ("FTNM=" + face).c_str(), &cursor),
+                    "face '" + face + "' falls back to " + text::FamilyOf(node->Font));
         }
     }
 
@@ -398,7 +380,7 @@ private:
                 LoadPicture(name, &picture);
                 std::free(picture.Pixels);
             } catch (const FatalErrorThrown& fatal) {
-                why = OneLine(fatal.text);
+                why = OneLineMessage(fatal.text);
             }
             found = pictures_.emplace(stored, why).first;
         }
@@ -453,23 +435,6 @@ private:
     std::map<std::string, std::string> pictures_;
 };
 
-// A folder is packed into a temporary archive, so that every member is read as the reader
-// reads it.
-std::string PackTemporary(const char* folder)
-{
-    const std::vector<uint8_t> archive = PackFolder(folder, true);
-    std::string path = (fs::temp_directory_path() / "mivora-check-XXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) FatalError("Cannot create resource file !");
-    const bool written = ::write(fd, archive.data(), archive.size()) == ssize_t(archive.size());
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
-        FatalError("Cannot write resource file !");
-    }
-    return path;
-}
-
 }  // namespace
 
 int ToolCheck(int argc, char** argv)
@@ -478,7 +443,7 @@ int ToolCheck(int argc, char** argv)
     const fs::path issue = argv[0];
     std::error_code error;
     const bool folder = fs::is_directory(issue, error);
-    const std::string temporary = folder ? PackTemporary(argv[0]) : std::string();
+    const std::string temporary = folder ? PackFolderToTemporary(argv[0]) : std::string();
     OpenArchive(folder ? temporary.c_str() : argv[0]);
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/folder_pack.h"
+
 // The whole file, or a fatal error naming it; no bytes (a failed encoding) are an error too.
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes);
 
@@ -22,10 +24,6 @@ struct BitmapFont;
 void SetUpText();
 // The magazine's font when the archive has it, else a blank one of the same cell.
 void LoadToolFont(BitmapFont* font);
-// The files under `folder` as archive members named by their paths (what `pack` writes),
-// leaving out `output`, the archive being written; with an output, names the reader cannot
-// tell apart are refused (check reports them itself).
-std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output = nullptr);
 // The view the main loop lays documents out for.
 constexpr int32_t kViewTop = 60;
 constexpr int32_t kViewBottom = 396;

@@ -67,6 +67,7 @@ struct FaceEntry {
     bool Embolden = false;
     bool Oblique = false;  // fontconfig asked for a slant the face does not have
     bool Bitmap = false;   // fixed strikes only (Terminus)
+    bool Fallback = false; // none of the faces the name asks for: fontconfig's last resort
 };
 
 struct Glyph {
@@ -149,6 +150,23 @@ constexpr FaceAlias kFaceAliases[] = {
     {"Arial Narrow", "Liberation Sans Narrow", "sans-serif"},
 };
 
+// Whether `match` is none of the families the substituted `pattern` binds strongly: the name
+// itself, its metric aliases (Arial: Liberation Sans) and our stand-ins. The rest are the
+// generic families fontconfig appends for a name it does not know.
+bool IsFallback(FcPattern* pattern, FcPattern* match)
+{
+    FcChar8* matched = nullptr;
+    for (int m = 0; FcPatternGetString(match, FC_FAMILY, m, &matched) == FcResultMatch; ++m) {
+        FcValue value;
+        FcValueBinding binding;
+        for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+            if (binding != FcValueBindingWeak && value.type == FcTypeString &&
+                FcStrCmpIgnoreCase(value.u.s, matched) == 0)
+                return false;
+    }
+    return true;
+}
+
 // fontconfig's best face for a name; face names are matched without regard to case.
 FaceEntry* MatchFace(const char* face, bool bold, bool italic)
 {
@@ -189,6 +207,7 @@ FaceEntry* MatchFace(const char* face, bool bold, bool italic)
                 entry = new FaceEntry(*opened);
                 entry->Embolden = embolden == FcTrue || (bold && weight < FC_WEIGHT_DEMIBOLD);
                 entry->Oblique = italic && slant == FC_SLANT_ROMAN;
+                entry->Fallback = IsFallback(pattern, match);
             }
         }
         FcPatternDestroy(match);
@@ -594,6 +613,8 @@ const char* FamilyOf(const Font* font)
     const char* name = font->Inst->Entry->Face->family_name;
     return name ? name : "";
 }
+
+bool IsFallbackFace(const Font* font) { return font->Inst->Entry->Fallback; }
 
 const char* StyleOf(const Font* font)
 {

@@ -62,6 +62,9 @@ const FontRequest& RequestOf(const Font* font);
 // "Bold").
 const char* FamilyOf(const Font* font);
 const char* StyleOf(const Font* font);
+// The face is not what the name asks for, nor a deliberate stand-in for it (Arial's
+// Liberation Sans, Terminal's Terminus), but whatever fontconfig had left.
+bool IsFallbackFace(const Font* font);
 // Line height of the font in pixels (ascent + descent).
 int32_t FontHeight(const Font* font);
 
