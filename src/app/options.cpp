@@ -17,7 +17,7 @@ namespace {
 constexpr const char kVersion[] = "mivora 1.1\n";
 
 constexpr const char kHelp[] =
-    "Usage: mivora [-win | --window | --fullscreen] [ISSUE]\n"
+    "Usage: mivora [-win | --window | --fullscreen] [--preview] [ISSUE]\n"
     "Shows one issue of the Mivora disk magazine.\n"
     "\n"
     "ISSUE is a folder holding mivora.rs, or an issue's archive file of any name. Without it\n"
@@ -26,6 +26,8 @@ constexpr const char kHelp[] =
     "\n"
     "  -win, --window  run in a 640x480 window\n"
     "  --fullscreen    take the whole screen (the default)\n"
+    "  --preview       read ISSUE (default: the current folder) as an unpacked issue folder\n"
+    "                  and show each saved change of it at once, for authors\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -70,6 +72,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             options->windowed = 1;
         } else if (option && std::strcmp(arg, "--fullscreen") == 0) {
             options->windowed = 0;
+        } else if (option && std::strcmp(arg, "--preview") == 0) {
+            options->preview = true;
         } else if (option) {
             return Refuse("unknown option", arg);
         } else if (!options->issue.empty()) {

@@ -4,6 +4,7 @@
 
 struct CommandLineOptions {
     int windowed = 0;
+    bool preview = false;  // --preview: ISSUE is an unpacked issue folder, watched for changes
     std::string issue;  // as given; empty when none
 };
 

@@ -11,6 +11,7 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "flow/magazine.h"
+#include "flow/preview.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -58,7 +59,10 @@ int MivoraMain(int argc, const char* const* argv)
     SetFatalCleanup(FatalCleanup);
     if (options.windowed) WindowedMode = 1;
 
-    OpenArchive(FindIssueArchive(options.issue).c_str());
+    if (options.preview)
+        OpenPreview(options.issue.empty() ? "." : options.issue);
+    else
+        OpenArchive(FindIssueArchive(options.issue).c_str());
     std::atexit(FreeArchiveAtExit);
 
     SavedCursor = plat::SetCursor(nullptr);

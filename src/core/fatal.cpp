@@ -20,7 +20,11 @@ std::atomic<bool> g_throws{false};
 std::atomic<bool> g_reporting{false};
 std::atomic<void (*)()> g_cleanup{nullptr};
 std::atomic<bool> g_quiet{false};
+thread_local int g_throwHere = 0;
 }  // namespace
+
+FatalErrorsThrowHere::FatalErrorsThrowHere() { ++g_throwHere; }
+FatalErrorsThrowHere::~FatalErrorsThrowHere() { --g_throwHere; }
 
 void SetFatalErrorThrows(bool on) { g_throws = on; }
 
@@ -30,7 +34,7 @@ void SetFatalCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
 
 void FatalError(const char* text)
 {
-    if (g_throws && g_quiet) throw FatalErrorThrown{text};
+    if ((g_throws && g_quiet) || g_throwHere > 0) throw FatalErrorThrown{text};
     std::printf("\n ERROR %s ", text);
     std::fflush(stdout);
     if (!g_reporting.exchange(true)) {

@@ -27,3 +27,12 @@ void SetFatalErrorThrows(bool on);
 // With throwing on, a quiet fatal error only throws: the checker reports it in its own form
 // and goes on.
 void SetFatalErrorQuiet(bool on);
+// While one lives, a fatal error on this thread only throws (quietly): the live preview tries
+// a reload and shows what stopped it instead of ending.
+class FatalErrorsThrowHere {
+public:
+    FatalErrorsThrowHere();
+    ~FatalErrorsThrowHere();
+    FatalErrorsThrowHere(const FatalErrorsThrowHere&) = delete;
+    FatalErrorsThrowHere& operator=(const FatalErrorsThrowHere&) = delete;
+};

@@ -9,6 +9,7 @@
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/input.h"
+#include "flow/preview.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int32_t HistorySize = 32;
 constexpr uint32_t RepeatPause = 250;
-constexpr int32_t ViewTop = 60;
-constexpr int32_t ViewBottom = 396;
 constexpr const char* HelpPath = "ARTS/help.txt";
 
 struct HistorySlot {
@@ -69,12 +68,6 @@ bool SameName(const char* a, const char* b)
 }
 
 void Pause() { plat::Sleep(RepeatPause); }
-
-Article* OpenDocument(const char* path)
-{
-    auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
-    return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
-}
 
 void CloseDocument()
 {
@@ -252,21 +245,29 @@ bool RunPass(LoopState& state)
         std::memcpy(History[HistoryDepth].Path, ArticlePointer->FileName,
                     sizeof History[HistoryDepth].Path);
         History[HistoryDepth].TopRow = ArticlePointer->TopRow;
-        CloseDocument();
-        ArticlePointer = OpenDocument(RequestedPath);
-        if (Settings.CrossFade == 1) CrossFadePending = 1;
-        if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+        // (Only the preview stays on this page when the next one does not lay out.)
+        Article* next = OpenNextDocument(RequestedPath);
+        if (next || !PreviewActive()) {
+            ShowDocument(next);
+            if (Settings.CrossFade == 1) CrossFadePending = 1;
+            if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+        } else {
+            --HistoryDepth;
+        }
         Pause();
     }
     if (state.BackRequested == 1) {
         state.BackRequested = 0;
         if (HistoryDepth >= 0) {
-            CloseDocument();
-            ArticlePointer = OpenDocument(History[HistoryDepth].Path);
-            if (Settings.CrossFade == 1) CrossFadePending = 1;
-            if (!ArticlePointer) FatalError("ArticlePointer == NULL");
-            ArticlePointer->TopRow = History[HistoryDepth].TopRow;
-            --HistoryDepth;
+            Article* previous = OpenNextDocument(History[HistoryDepth].Path);
+            if (previous || !PreviewActive()) {
+                ShowDocument(previous);
+                if (Settings.CrossFade == 1) CrossFadePending = 1;
+                if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+                // A preview's document may have become shorter meanwhile.
+                KeepRow(ArticlePointer, History[HistoryDepth].TopRow);
+                --HistoryDepth;
+            }
             Pause();
         }
     }
@@ -280,10 +281,7 @@ void SetUp()
                      static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels))};
     ScratchBuffer = static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels));
     ShowOpeningCover();
-    LoadPanelPictures();
-    TitleFont = LoadBitmapFont(static_cast<BitmapFont*>(AllocZeroed(sizeof(BitmapFont))),
-                               "DATA/font1.fnt");
-    LoadHotSpotMaps();
+    LoadScreenImages();
 
     CreateTextObjects();
 
@@ -298,21 +296,9 @@ void Leave()
 {
     ShowClosingCover();
     CloseDocument();
-    if (TitleFont) {
-        FreeBitmapFont(TitleFont);
-        std::free(TitleFont);
-        TitleFont = nullptr;
-    }
+    FreeScreenImages();
     std::free(ComposeBuffer.Pixels);
-    std::free(Panel0.Pixels);
-    std::free(Panel1.Pixels);
-    std::free(TransitionMap.Indices);
     ComposeBuffer = {};
-    Panel0 = {};
-    Panel1 = {};
-    CurrentPanel = {};
-    TransitionMap = {};
-    FreePanelImages();
     std::free(ScratchBuffer);
     ScratchBuffer = nullptr;
 
@@ -332,12 +318,50 @@ void Leave()
 
 }  // namespace
 
+Article* OpenDocument(const char* path)
+{
+    auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+    return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
+}
+
+void ShowDocument(Article* article)
+{
+    CloseDocument();
+    ArticlePointer = article;
+}
+
+void LoadScreenImages()
+{
+    LoadPanelPictures();
+    TitleFont = LoadBitmapFont(static_cast<BitmapFont*>(AllocZeroed(sizeof(BitmapFont))),
+                               "DATA/font1.fnt");
+    LoadHotSpotMaps();
+}
+
+void FreeScreenImages()
+{
+    if (TitleFont) {
+        FreeBitmapFont(TitleFont);
+        std::free(TitleFont);
+        TitleFont = nullptr;
+    }
+    std::free(Panel0.Pixels);
+    std::free(Panel1.Pixels);
+    std::free(TransitionMap.Indices);
+    Panel0 = {};
+    Panel1 = {};
+    CurrentPanel = {};
+    TransitionMap = {};
+    FreePanelImages();
+}
+
 void RunMagazine()
 {
     SetUp();
     LoopState state;
     for (;;) {
         if (KeyIs('x') || KeyIs('X')) break;
+        RefreshPreview();
         ArticleViewStep(ArticlePointer);
         if (!RunPass(state)) break;
     }

@@ -120,4 +120,13 @@ void CdResume();
 void CdStop();
 void CdEject();
 
+// ---- Watching an issue folder (the live preview) ----------------------------------------
+// Starts watching the files under `folder` and its subfolders; false when the system cannot.
+bool WatchFolder(const std::string& folder);
+// The folder being watched; empty before WatchFolder.
+const std::string& WatchedFolder();
+// Whether a file under the folder was written, created, moved or removed since the last
+// call. Never waits: the worker polls it once a pass.
+bool FolderChanged();
+
 }  // namespace plat

@@ -41,12 +41,13 @@ while IFS='|' read -r args want stream text; do
         check "$args: nothing started" test ! -s "$WORK/out.txt"
     fi
 done <<'CASES'
---help|0|out|Usage: mivora [-win | --window | --fullscreen] [ISSUE]
+--help|0|out|Usage: mivora [-win | --window | --fullscreen] [--preview] [ISSUE]
 --version|0|out|mivora 1.
 --window --help|0|out|--fullscreen
 --frobnicate|2|err|mivora: unknown option '--frobnicate' (see mivora --help)
 -Win|2|err|unknown option '-Win'
---preview|2|err|unknown option '--preview'
+--preview --help|0|out|--preview
+--previews|2|err|unknown option '--previews'
 a b|2|err|'b' (see mivora --help)
 CASES
 

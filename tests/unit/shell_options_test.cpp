@@ -8,6 +8,19 @@
 
 namespace {
 
+TEST(CommandLineOptions, PreviewTakesTheIssueFolder)
+{
+    for (bool preview : {false, true}) {
+        std::vector<const char*> args = {"-win", "folder"};
+        if (preview) args.insert(args.begin() + 1, "--preview");
+        CommandLineOptions options;
+        EXPECT_EQ(ParseCommandLine(int(args.size()), args.data(), &options), -1);
+        EXPECT_EQ(options.preview, preview);
+        EXPECT_EQ(options.windowed, 1);
+        EXPECT_EQ(options.issue, "folder");
+    }
+}
+
 TEST(CommandLineOptions, WindowChoiceAndIssue)
 {
     struct Case {

@@ -19,13 +19,14 @@ constexpr int Height = 480;
 // Program time the run may go on after the script has nothing more to do.
 constexpr uint64_t StillRunningMs = 600000;
 
-enum class Op { DialogPress, DialogKey, Frames, Ms, Move, Down, Up, KeyDown, KeyUp, Close, Shot };
+enum class Op { DialogPress, DialogKey, Frames, Ms, Move, Down, Up, KeyDown, KeyUp, Close, Shot, Write };
 
 struct ScriptOp {
     Op op;
     int line;
     int a = 0, b = 0;
     std::string file;
+    std::string member;  // write: the preview folder's file that `file` replaces
 };
 
 struct Timer {

@@ -38,6 +38,23 @@ void WriteShot(const ScriptOp& op)
         ScriptError(op.line, "cannot write " + op.file);
 }
 
+// FILE copied over MEMBER of the folder the preview watches, as an editor saves: the same
+// file written afresh, so its watch sees one write.
+void WriteMember(const ScriptOp& op)
+{
+    const std::string& folder = WatchedFolder();
+    if (folder.empty()) ScriptError(op.line, "write: no preview folder is being watched");
+    std::ifstream in(op.file, std::ios::binary);
+    if (!in) ScriptError(op.line, "cannot read " + op.file);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string target = folder + "/" + op.member;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << bytes.str();
+    out.close();
+    if (!out) ScriptError(op.line, "cannot write " + target);
+}
+
 // Is the pending wait over? Clears it when it is.
 bool WaitOver(State& s)
 {
@@ -116,6 +133,9 @@ void RunScript(State& s)
             break;
         case Op::Shot:
             WriteShot(op);
+            break;
+        case Op::Write:
+            WriteMember(op);
             break;
         }
         ++s.next;
@@ -198,6 +218,12 @@ bool ParseScript(const std::string& text, std::string& error)
             if (f == std::string::npos) return fail("expected: shot FILE.png");
             op.op = Op::Shot;
             op.file = rest.substr(f);
+            ops.push_back(op);
+        } else if (cmd == "write") {
+            if (!need(2)) return fail("expected: write MEMBER FILE");
+            op.op = Op::Write;
+            op.member = w[1];
+            op.file = w[2];
             ops.push_back(op);
         } else {
             return fail("unknown command '" + cmd + "'");

@@ -1,0 +1,159 @@
+// The live preview. The folder is read through a temporary archive, as `check` reads one, so
+// every member is found and loaded exactly as from the issue's archive. A change repacks the
+// folder and reloads all the pictures and the page: nothing is patched in place.
+#include "flow/preview.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "article/article.h"
+#include "core/fatal.h"
+#include "core/paths.h"
+#include "data/archive.h"
+#include "data/folder_pack.h"
+#include "flow/magazine.h"
+#include "platform/platform.h"
+#include "viewer/panel.h"
+
+namespace {
+
+// Editors save in several steps (a temporary file, a rename, a second write): a reload
+// waits until the folder has been quiet this long, in program time.
+constexpr uint32_t SettleMs = 150;
+
+bool g_active = false;
+std::string g_folder;
+std::string g_archive;
+bool g_pending = false;
+uint32_t g_changedAt = 0;
+
+void RemoveArchiveAtExit()
+{
+    if (!g_archive.empty()) ::unlink(g_archive.c_str());
+}
+
+void ShowProblem(const std::string& text)
+{
+    if (ArticlePointer)
+        std::snprintf(ArticlePointer->Title, sizeof ArticlePointer->Title, "%s", text.c_str());
+}
+
+// The check's line for a document that does not lay out.
+std::string ExplainDocument(const char* path, const std::string& fatal)
+{
+    int32_t size = 0;
+    uint8_t* bytes = nullptr;
+    try {
+        bytes = LoadMember(path, &size);
+    } catch (const FatalErrorThrown&) {
+        return std::string(path) + ":1: error: " + OneLineMessage(fatal);
+    }
+    const LayoutFailure failure = ExplainLayoutFailure(bytes, size, fatal);
+    std::free(bytes);
+    return std::string(path) + ":" + std::to_string(failure.Line) + ": error: " + failure.Text;
+}
+
+// Everything full-screen the reader loads once: panels, maps, highlights, the title font.
+struct ScreenImages {
+    Picture Panel0, Panel1;
+    HotSpotMap HotSpots0, HotSpots1;
+    IndexedPicture TransitionMap;
+    BitmapFont* TitleFont;
+};
+
+void Swap(ScreenImages& other)
+{
+    std::swap(Panel0, other.Panel0);
+    std::swap(Panel1, other.Panel1);
+    std::swap(HotSpots0, other.HotSpots0);
+    std::swap(HotSpots1, other.HotSpots1);
+    std::swap(TransitionMap, other.TransitionMap);
+    std::swap(TitleFont, other.TitleFont);
+}
+
+}  // namespace
+
+void OpenPreview(const std::string& folder)
+{
+    IssueFolder = folder;
+    g_folder = folder;
+    g_archive = PackFolderToTemporary(folder.c_str());
+    std::atexit(RemoveArchiveAtExit);
+    OpenArchive(g_archive.c_str());
+    g_active = true;
+    if (!plat::WatchFolder(folder))
+        std::fprintf(stderr, "mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
+}
+
+bool PreviewActive() { return g_active; }
+
+void KeepRow(Article* article, int32_t row)
+{
+    article->TopRow = row < article->RowCount ? row : article->RowCount - 1;
+    if (article->TopRow < 0) article->TopRow = 0;
+}
+
+Article* OpenNextDocument(const char* path)
+{
+    if (!g_active) return OpenDocument(path);
+    FatalErrorsThrowHere throwing;
+    Article* article = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+    try {
+        return LayoutArticle(article, path, ViewTop, ViewBottom, TitleFont);
+    } catch (const FatalErrorThrown& fatal) {
+        ReleaseArticle(article);
+        std::free(article);
+        ShowProblem(ExplainDocument(path, fatal.text));
+        return nullptr;
+    }
+}
+
+void RefreshPreview()
+{
+    if (!g_active) return;
+    if (plat::FolderChanged()) {
+        g_pending = true;
+        g_changedAt = plat::Clock();
+    }
+    if (!g_pending || plat::Clock() - g_changedAt < SettleMs) return;
+    g_pending = false;
+
+    FatalErrorsThrowHere throwing;
+    try {
+        const std::string archive = PackFolderToTemporary(g_folder.c_str());
+        ::unlink(g_archive.c_str());
+        g_archive = archive;
+        OpenArchive(g_archive.c_str());
+    } catch (const FatalErrorThrown& fatal) {
+        ShowProblem("error: " + OneLineMessage(fatal.text));
+        return;
+    }
+
+    ScreenImages old{};
+    Swap(old);
+    try {
+        LoadScreenImages();
+    } catch (const FatalErrorThrown& fatal) {
+        FreeScreenImages();
+        Swap(old);
+        SelectPanelVariant(PanelVariant);
+        ShowProblem("error: " + OneLineMessage(fatal.text));
+        return;
+    }
+    Article* fresh = OpenNextDocument(ArticlePointer->FileName);
+    if (!fresh) {
+        FreeScreenImages();
+        Swap(old);
+        SelectPanelVariant(PanelVariant);
+        return;
+    }
+    KeepRow(fresh, ArticlePointer->TopRow);
+    ShowDocument(fresh);
+    Swap(old);
+    FreeScreenImages();
+    Swap(old);
+    SelectPanelVariant(PanelVariant);
+}

@@ -1,0 +1,21 @@
+// The live preview: the reader on an unpacked issue folder, laying the page on screen out
+// again whenever a file of the folder changes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Article;
+
+// Reads `folder` through a temporary archive of its files and starts watching it; the
+// folder's tunes are played too.
+void OpenPreview(const std::string& folder);
+bool PreviewActive();
+// Once a pass: after changes have settled, repacks the folder and reloads panels, maps,
+// font and the document on screen, keeping its row. What would have been a fatal error is
+// shown in the title line instead, over the page as it was.
+void RefreshPreview();
+// The document laid out; in the preview, a document that does not lay out gives null and the
+// reason goes to the title line of the page on screen, which stays.
+Article* OpenNextDocument(const char* path);
+// TopRow = row, or the last row when the document no longer reaches it.
+void KeepRow(Article* article, int32_t row);

@@ -1,0 +1,153 @@
+#!/bin/bash
+# mivora --preview on an unpacked copy of the sample issue: an article opened and scrolled, its
+# text saved anew is shown at the same row exactly as the author's tool renders the new text;
+# a save with an unterminated tag puts check's message in the title line over the page as it
+# was and the reader goes on; quick saves, the last of them good, bring the page back; a
+# changed picture and a changed panel are reloaded too.
+set -euo pipefail
+source "$(dirname "$0")/lib.bash"
+build=${MIVORA_BUILD_DIR:?}
+tool=$build/mivora-tool
+replay=$build/mivora-replay
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The sample unpacked, its tunes and quiet settings beside the articles.
+mkdir sample
+"$tool" list "$build/issue/mivora.rs" | cut -f1 | while read -r name; do
+    mkdir -p "sample/$(dirname "$name")"
+    "$tool" extract "$build/issue/mivora.rs" "$name" "sample/$name"
+done
+cp "$build"/issue/Msx?.xm sample/
+cfg_write sample/mivora.cfg "${QUIET_CFG[@]}"
+cp -r sample issue
+
+# The saves: letters changed; that text with a tag left open; a third text.
+sed 's/Hello Again/Goodbye Again/; s/e/E/g' sample/ARTS/edit.txt > changed.txt
+{ cat changed.txt; printf '\r\n<#TITL=open'; } > broken.txt
+sed 's/Hello Again/Third Time/; s/a/A/g' sample/ARTS/edit.txt > third.txt
+cp sample/PICS/globe.png new-banner.png
+cp sample/DATA/panel0.png new-panel.png
+
+# The editorial's link on the contents page.
+read -r x y < <("$tool" layout "$build/issue/mivora.rs" ARTS/menu.lg2 | python3 -c '
+import json, sys
+for line in json.load(sys.stdin)["lines"]:
+    if line["command"] == "ART:ARTS/edit.txt":
+        print((line["left"] + line["right"]) // 2, 60 + (line["top"] + line["bottom"]) // 2)
+        break')
+
+cat > script.txt <<EOF
+dialog 101
+ms 12000
+move $x $y
+frames 2
+click $x $y
+frames 3
+tap 40
+frames 2
+tap 40
+frames 2
+shot before.png
+write ARTS/edit.txt changed.txt
+ms 400
+frames 2
+shot changed.png
+write ARTS/edit.txt broken.txt
+ms 400
+frames 2
+shot broken.png
+write ARTS/edit.txt broken.txt
+frames 1
+write ARTS/edit.txt third.txt
+ms 400
+frames 2
+shot third.png
+tap 36
+frames 2
+write PICS/banner.png new-banner.png
+ms 400
+frames 2
+shot picture.png
+write DATA/panel1.png new-panel.png
+ms 400
+frames 2
+shot panel.png
+key 88
+EOF
+status=0
+"$replay" script.txt -- --preview issue > out.txt 2> err.txt || status=$?
+[ $status = 0 ] || { cat out.txt err.txt; fail "the preview ended with status $status"; }
+grep -q ERROR out.txt && { cat out.txt; fail "the preview reported a fatal error"; }
+
+same() {  # same SHOT EXPECTED WHAT: the two pictures have the same pixels
+    local d
+    d=$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
+    [ "$d" = 0 ] || fail "$3: $1 differs from $2 in $d pixels"
+}
+
+# render FOLDER OUT ROW [ARGS]: the editorial as the tool renders it from FOLDER packed.
+render() {
+    "$tool" pack "$1" packed.rs > /dev/null
+    "$tool" render packed.rs ARTS/edit.txt "$2" --row "$3" --mouse "$x" "$y" "${@:4}" > /dev/null
+}
+
+# The row the two Down keys reached.
+row=
+for r in 1 2 3 4 5 6; do
+    render sample expected.png $r
+    cmp -s expected.png before.png && row=$r && break
+done
+[ -n "$row" ] || fail "the scrolled editorial is no rendered row of it"
+
+cp changed.txt sample/ARTS/edit.txt
+render sample expected.png "$row"
+same changed.png expected.png "a saved text at row $row"
+
+# The broken save: the page stays, the title line holds check's message. No title tag can
+# hold it whole (it holds '"#>"', and a tag keeps 62 characters): its title band is put
+# together from rendered titles, glyph by glyph, each glyph in a cell of its own 8 pixels.
+cp broken.txt sample/ARTS/edit.txt
+message=$("$tool" check sample | grep ': error: ' || true)
+[ "$(printf '%s\n' "$message" | wc -l)" = 1 ] || fail "check gives no single error: $message"
+k=$(python3 -c 'import sys; print(sys.argv[1].index("#>"))' "$message")
+tail=$((${#message} > 62 ? ${#message} - 62 : 0))
+((k < 62 && k >= tail)) || fail "this message does not suit the title band's pieces: $message"
+mkdir -p titles/ARTS
+cp -r sample/DATA sample/data titles/
+title() {  # title TEXT OUT: the band of a page titled TEXT
+    printf '<#TITL=%s#>x' "$1" > titles/ARTS/edit.txt
+    render titles "$2" 0
+}
+title "${message:0:k+1}" title-hash.png                       # '#' in its cell
+title "${message:0:k}x>${message:k+2}" title-head.png         # the first 62 cells
+title "${message:tail:k-tail}x>${message:k+2}" title-tail.png # the last ones, from cell 0
+cell() { echo $((56 + 8 * $1)); }
+convert changed.png \( title-head.png -crop 640x60+0+0 \) -geometry +0+0 -composite \
+    \( title-hash.png -crop 8x16+$(cell "$k")+41 \) -geometry +$(cell "$k")+41 -composite expected.png
+if ((tail > 0)); then
+    convert expected.png \( title-tail.png -crop $((8 * tail))x16+$(cell $((62 - tail)))+41 \) \
+        -geometry +$(cell 62)+41 -composite expected.png
+fi
+same broken.png expected.png "a save that does not lay out"
+
+cp third.txt sample/ARTS/edit.txt
+render sample expected.png "$row"
+same third.png expected.png "quick saves, the last one good"
+
+cp new-banner.png sample/PICS/banner.png
+render sample expected.png 0
+same picture.png expected.png "a changed picture"
+cp new-panel.png sample/DATA/panel1.png
+render sample expected.png 0
+same panel.png expected.png "a changed panel"
+other_than() { cmp -s "$1" "$2" && fail "$3"; return 0; }
+other_than before.png changed.png "the saved text did not show"
+other_than third.png picture.png "the new picture did not show"
+echo "preview: saves at row $row, a broken save, quick saves, a picture and a panel reloaded in place"
