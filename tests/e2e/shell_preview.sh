@@ -3,7 +3,8 @@
 # text saved anew is shown at the same row exactly as the author's tool renders the new text;
 # a save with an unterminated tag puts check's message in the title line over the page as it
 # was and the reader goes on; quick saves, the last of them good, bring the page back; a
-# changed picture and a changed panel are reloaded too.
+# changed picture and a changed panel are reloaded too; a link to a document that does not lay
+# out leaves the page on screen with the reason in its title line.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
@@ -32,6 +33,7 @@ cp -r sample issue
 sed 's/Hello Again/Goodbye Again/; s/e/E/g' sample/ARTS/edit.txt > changed.txt
 { cat changed.txt; printf '\r\n<#TITL=open'; } > broken.txt
 sed 's/Hello Again/Third Time/; s/a/A/g' sample/ARTS/edit.txt > third.txt
+{ cat sample/ARTS/help.txt; printf '\r\n<#TITL=open'; } > broken-help.txt
 cp sample/PICS/globe.png new-banner.png
 cp sample/DATA/panel0.png new-panel.png
 
@@ -79,6 +81,12 @@ write DATA/panel1.png new-panel.png
 ms 400
 frames 2
 shot panel.png
+write ARTS/help.txt broken-help.txt
+ms 400
+frames 2
+tap 72
+frames 3
+shot help.png
 key 88
 EOF
 status=0
@@ -147,7 +155,15 @@ same picture.png expected.png "a changed picture"
 cp new-panel.png sample/DATA/panel1.png
 render sample expected.png 0
 same panel.png expected.png "a changed panel"
+# H to a help page that does not lay out: the page stays, the title says why.
+cp broken-help.txt sample/ARTS/help.txt
+{ "$tool" check sample || true; } | grep -q '^ARTS/help.txt:[0-9]*: error: unterminated tag' ||
+    fail "check does not find the broken help page"
+convert panel.png -crop 640x420+0+60 +repage stays.png
+convert help.png -crop 640x420+0+60 +repage help-page.png
+same help-page.png stays.png "H to a help page that does not lay out"
 other_than() { cmp -s "$1" "$2" && fail "$3"; return 0; }
 other_than before.png changed.png "the saved text did not show"
 other_than third.png picture.png "the new picture did not show"
+other_than panel.png help.png "the title did not say why the help page did not open"
 echo "preview: saves at row $row, a broken save, quick saves, a picture and a panel reloaded in place"
