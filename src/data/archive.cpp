@@ -195,12 +195,14 @@ void FreeArchive()
 
 char* ExtractMember(const char* name)
 {
-    auto* tempName = static_cast<char*>(AllocZeroed(257));
-    std::snprintf(tempName, 257, "_#q_%i.t$p", static_cast<int>(ExtractCounter));
+    const int32_t number = ExtractCounter;
     ExtractCounter = static_cast<int32_t>(static_cast<uint32_t>(ExtractCounter) + 1);
 
+    // Unpacked first: a missing or damaged member is fatal before the name is allocated.
     int32_t size = 0;
     uint8_t* bytes = UnpackMember(name, &size);
+    auto* tempName = static_cast<char*>(AllocZeroed(257));
+    std::snprintf(tempName, 257, "_#q_%i.t$p", static_cast<int>(number));
     std::FILE* temp = CreateTemporary(tempName);
     const bool written = temp && std::fwrite(bytes, 1, static_cast<size_t>(size), temp) ==
                                      static_cast<size_t>(size);
