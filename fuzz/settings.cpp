@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InputState.ClickLatch = 1;
     ScrollEffectPending = CrossFadePending = OpenRequested = 0;
     try {
-        MivoraMain("");
+        MivoraMain(0, nullptr);
     } catch (const FatalErrorThrown&) {
     }
     FreeArchive();
