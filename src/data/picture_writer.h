@@ -18,8 +18,10 @@ struct PngLayout {
 
 // The file's bytes; empty when libpng refuses the layout.
 std::vector<uint8_t> EncodePng(const PngLayout& layout, const uint8_t* samples);
-// 8-bit RGB, each 5-bit channel c as c << 3 | c >> 2.
-std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t* pixels);
+// 8-bit RGB, each 5-bit channel c as c << 3 | c >> 2; `keyed`: RGBA with colour 0 transparent,
+// as pictures are drawn on a page.
+std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t* pixels,
+                                  bool keyed = false);
 // A baseline JPEG of 8-bit samples: 1 component grey, 3 RGB, 4 CMYK. Empty when libjpeg
 // refuses.
 std::vector<uint8_t> EncodeJpeg(int32_t width, int32_t height, int32_t components,

@@ -174,13 +174,17 @@ std::vector<uint8_t> EncodePng(const PngLayout& layout, const uint8_t* samples)
     return out;
 }
 
-std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t* pixels)
+std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t* pixels, bool keyed)
 {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+    const int samples = keyed ? 4 : 3;
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * samples);
+    for (size_t i = 0; i < out.size() / samples; ++i) {
         const int channel[3] = {(pixels[i] >> 10) & 31, (pixels[i] >> 5) & 31, pixels[i] & 31};
         for (int c = 0; c < 3; ++c)
-            rgb[3 * i + c] = static_cast<uint8_t>((channel[c] << 3) | (channel[c] >> 2));
+            out[samples * i + c] = static_cast<uint8_t>((channel[c] << 3) | (channel[c] >> 2));
+        if (keyed) out[samples * i + 3] = pixels[i] ? 255 : 0;
     }
-    return EncodePng({width, height}, rgb.data());
+    PngLayout layout{width, height};
+    if (keyed) layout.ColorType = 6;  // RGBA
+    return EncodePng(layout, out.data());
 }

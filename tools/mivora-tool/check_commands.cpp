@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,7 +224,9 @@ struct Link {
 
 class DocumentChecker {
 public:
-    DocumentChecker(BitmapFont* font, Modules& modules) : font_(font), modules_(modules) {}
+    DocumentChecker(BitmapFont* font, Modules* modules) : font_(font), modules_(modules) {}
+
+    const std::vector<std::string>& Documents() const { return order_; }
 
     void Run()
     {
@@ -246,7 +249,10 @@ private:
 
     void Reach(const std::string& name)
     {
-        if (reached_.insert(name).second) queue_.push_back(name);
+        if (reached_.insert(name).second) {
+            queue_.push_back(name);
+            order_.push_back(name);
+        }
     }
 
     // Line of the first `needle` at or after *cursor (then past it), else of the first anywhere.
@@ -347,7 +353,7 @@ private:
             links_.push_back({member, line, StoredName(target)});
             Reach(StoredName(target));
         } else if (CommandIs(command, "PMSX:")) {
-            modules_.Check(member, line, command + 5);
+            if (modules_) modules_->Check(member, line, command + 5);
         } else if (CommandIs(command, "URL:")) {
             if (!ValidUrl(command + 4)) Warning(member, line, std::string("malformed URL: ") + (command + 4));
         } else if (CommandIs(command, "mailto:")) {
@@ -428,8 +434,9 @@ private:
     }
 
     BitmapFont* font_;
-    Modules& modules_;
+    Modules* modules_;
     std::vector<std::string> queue_;
+    std::vector<std::string> order_;
     std::set<std::string> reached_;
     std::vector<Link> links_;
     std::map<std::string, std::string> pictures_;
@@ -437,27 +444,48 @@ private:
 
 }  // namespace
 
-int ToolCheck(int argc, char** argv)
+std::string OpenIssue(const char* issue)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
-    const fs::path issue = argv[0];
     std::error_code error;
-    const bool folder = fs::is_directory(issue, error);
-    const std::string temporary = folder ? PackFolderToTemporary(argv[0]) : std::string();
-    OpenArchive(folder ? temporary.c_str() : argv[0]);
+    if (!fs::is_directory(issue, error)) {
+        OpenArchive(issue);
+        return {};
+    }
+    std::string path = PackFolderToTemporary(issue);
+    OpenArchive(path.c_str());
+    return path;
+}
+
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
+{
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
     SetUpText();
+    g_errors = 0;
 
     CheckNames();
     BitmapFont font{};
     CheckFont(&font);
     CheckPanels();
-    Modules modules(folder ? issue : issue.parent_path());
-    for (const char* tune : {"Msx0.xm", "Msx1.xm", "Msx2.xm"}) modules.Check(tune, 1, tune);
-    DocumentChecker(&font, modules).Run();
+    std::optional<Modules> modules;
+    if (modulesFolder) {
+        modules.emplace(modulesFolder);
+        for (const char* tune : {"Msx0.xm", "Msx1.xm", "Msx2.xm"}) modules->Check(tune, 1, tune);
+    }
+    DocumentChecker checker(&font, modules ? &*modules : nullptr);
+    checker.Run();
+    if (documents) *documents = checker.Documents();
+    return g_errors;
+}
 
+int ToolCheck(int argc, char** argv)
+{
+    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
+    const fs::path issue = argv[0];
+    const std::string temporary = OpenIssue(argv[0]);
+    const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
+    const int errors = CheckIssue(folder.c_str(), nullptr);
     FreeArchive();
-    if (folder) ::unlink(temporary.c_str());
-    return g_errors > 0 ? 1 : 0;
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    return errors > 0 ? 1 : 0;
 }

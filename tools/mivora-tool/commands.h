@@ -2,6 +2,7 @@
 // status. Errors go through FatalError.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/folder_pack.h"
@@ -15,6 +16,7 @@ int ToolExtract(int argc, char** argv);
 int ToolPicture(int argc, char** argv);
 int ToolIndices(int argc, char** argv);
 int ToolCheck(int argc, char** argv);
+int ToolHtml(int argc, char** argv);
 // The article engine's commands.
 int ToolLayout(int argc, char** argv);
 int ToolRender(int argc, char** argv);
@@ -27,3 +29,10 @@ void LoadToolFont(BitmapFont* font);
 // The view the main loop lays documents out for.
 constexpr int32_t kViewTop = 60;
 constexpr int32_t kViewBottom = 396;
+// Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
+// whose path is returned for removal ("" for an archive).
+std::string OpenIssue(const char* issue);
+// Checks the open archive, writing its lines; returns the number of errors. Modules are looked
+// for in `modulesFolder` (null: not checked); `documents` gets the documents the menu and the
+// help reach, in the order they are found.
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents);

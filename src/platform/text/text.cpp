@@ -28,10 +28,9 @@
 #include <strings.h>
 
 namespace text {
-namespace {
 
 // Bytes are OEM characters: code page 437, with its pictures for the control codes.
-constexpr uint16_t kCodePage437[256] = {
+extern const uint16_t kCodePage437[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
     0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
@@ -58,12 +57,15 @@ constexpr uint16_t kCodePage437[256] = {
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+namespace {
+
 // Sizes beyond this are clamped: nothing on a 640 x 480 page needs more, and FreeType's
 // fixed-point scales stay far from overflow.
 constexpr int32_t kMaxPixels = 1024;
 
 struct FaceEntry {
     FT_Face Face = nullptr;
+    std::string File;
     bool Embolden = false;
     bool Oblique = false;  // fontconfig asked for a slant the face does not have
     bool Bitmap = false;   // fixed strikes only (Terminus)
@@ -94,6 +96,8 @@ struct Instance {
     bool UseMatrix = false;
     int32_t Ascent = 0;
     int32_t Height = 0;
+    double EmX = 0;  // pixels per em, across and down
+    double EmY = 0;
     int32_t UnderlinePos = 0;  // below the baseline, pixels
     int32_t UnderlineThick = 1;
     int32_t Advance[256] = {};
@@ -131,6 +135,7 @@ FaceEntry* OpenFace(const char* file, int index)
     if (FT_New_Face(g_library, file, index, &face) != 0) return nullptr;
     auto* entry = new FaceEntry;
     entry->Face = face;
+    entry->File = file;
     entry->Bitmap = !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     g_faces[key] = entry;
@@ -320,6 +325,8 @@ void MakeMetrics(Instance* inst, int32_t height, int32_t width)
         ppemX = std::clamp(double(ppemY) * width / double(average), 1.0, double(kMaxPixels));
     }
     FT_Set_Char_Size(face, FT_F26Dot6(ppemX * 64 + 0.5), FT_F26Dot6(ppemY) * 64, 72, 72);
+    inst->EmX = double(FT_F26Dot6(ppemX * 64 + 0.5)) / 64;
+    inst->EmY = ppemY;
     inst->Ascent = int32_t(std::lround(ascentUnits * ppemY / units));
     inst->Height = height > 0 ? height : int32_t(std::lround(cellUnits * ppemY / units));
     inst->UnderlinePos = std::max<int32_t>(1, int32_t(std::lround(-face->underline_position * ppemY / units)));
@@ -623,6 +630,14 @@ const char* StyleOf(const Font* font)
 }
 
 int32_t FontHeight(const Font* font) { return font ? font->Inst->Height : 0; }
+
+FaceInfo FaceOf(const Font* font)
+{
+    const Instance* inst = font->Inst;
+    const FaceEntry* entry = inst->Entry;
+    return {entry->File.c_str(), entry->Bitmap, entry->Embolden, entry->Oblique,
+            inst->EmX,           inst->EmY,     inst->Ascent,    inst->Height};
+}
 
 DC* CreateCompatibleDC()
 {

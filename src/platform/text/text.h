@@ -6,6 +6,9 @@
 
 namespace text {
 
+// The character of each byte: code page 437, with its pictures for the control codes.
+extern const uint16_t kCodePage437[256];
+
 struct Font;  // opaque; owns its face and its 256 cached glyphs
 
 // What the font was asked for (the layout tool prints it).
@@ -67,6 +70,19 @@ const char* StyleOf(const Font* font);
 bool IsFallbackFace(const Font* font);
 // Line height of the font in pixels (ascent + descent).
 int32_t FontHeight(const Font* font);
+// What another text renderer needs to draw like this one: the face's file, what is
+// synthesised, the size (scalable faces; 0 for fixed strikes) and the cell.
+struct FaceInfo {
+    const char* File;
+    bool Bitmap;
+    bool Embolden;
+    bool Oblique;
+    double EmX;  // pixels per em across; differs from EmY when the font is stretched
+    double EmY;
+    int32_t Ascent;
+    int32_t Height;
+};
+FaceInfo FaceOf(const Font* font);
 
 DC* CreateCompatibleDC();
 void DeleteDC(DC* dc);

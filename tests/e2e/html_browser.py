@@ -1,0 +1,100 @@
+# Headless Chromium over its DevTools socket: one browser opens every page of a web edition,
+# writes a 640 x 480 screenshot of each and prints, per page, where the text segments lie.
+# usage: html_browser.py CHROMIUM EDITION_DIR SHOTS_DIR PAGE.html...
+# Output: one JSON object per page: {"page": name, "segments": [[left, top, text], ...],
+# "tab": [href of each link in Tab order], "title": document.title, "lang": lang}.
+import base64
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+chromium, edition, shots = sys.argv[1:4]
+pages = sys.argv[4:]
+
+profile = tempfile.mkdtemp(prefix="mivora-chromium-")
+args = [chromium, "--headless", "--disable-gpu", "--hide-scrollbars", "--no-first-run",
+        "--remote-debugging-port=0", "--user-data-dir=" + profile, "--window-size=640,480",
+        "about:blank"]
+if os.geteuid() == 0:
+    args.insert(1, "--no-sandbox")
+browser = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    for _ in range(600):
+        if os.path.exists(port_file) and open(port_file).read().strip():
+            break
+        time.sleep(0.1)
+    port = open(port_file).read().split()[0]
+    targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port))
+    target = next(t for t in targets if t["type"] == "page")
+    socket = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=120)
+    counter = [0]
+
+    def call(method, **params):
+        counter[0] += 1
+        socket.send(json.dumps({"id": counter[0], "method": method, "params": params}))
+        while True:
+            message = json.loads(socket.recv())
+            if message.get("id") == counter[0]:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message["result"]
+
+    def evaluate(expression):
+        result = call("Runtime.evaluate", expression=expression, awaitPromise=True, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("script: %s" % result["exceptionDetails"])
+        return result["result"]["value"]
+
+    call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
+    call("Page.enable")
+    for page in pages:
+        call("Page.navigate", url="file://" + os.path.abspath(os.path.join(edition, page)))
+        # Loaded with every picture and font face in place.
+        evaluate("""new Promise(done => {
+            const ready = () => document.fonts.ready.then(() => done(1));
+            if (document.readyState === 'complete') ready(); else addEventListener('load', ready);
+        })""")
+        facts = evaluate("""(() => {
+            const segments = [...document.querySelectorAll('.s')].map(e => {
+                const r = e.getBoundingClientRect();
+                return [r.left, r.top, e.textContent];
+            });
+            const tab = [...document.querySelectorAll('a[href]')]
+                .filter(a => a.getClientRects().length > 0 && a.tabIndex >= 0)
+                .map(a => a.getAttribute('href'));
+            return {segments, tab, title: document.title, lang: document.documentElement.lang};
+        })()""")
+        facts["page"] = page
+        # Tab order as the browser walks it, from the top of the page.
+        # (a scrolling box may take the focus on the way; only links are noted).
+        walked = []
+        evaluate("document.activeElement && document.activeElement.blur(), 1")
+        for _ in range(len(facts["tab"]) + 3):
+            call("Input.dispatchKeyEvent", type="keyDown", key="Tab", code="Tab", windowsVirtualKeyCode=9)
+            call("Input.dispatchKeyEvent", type="keyUp", key="Tab", code="Tab", windowsVirtualKeyCode=9)
+            focused = evaluate("""(() => { const e = document.activeElement;
+                return !e || e === document.body ? null : [e.tagName, e.getAttribute('href')]; })()""")
+            if focused is None or (walked and focused[0] == "A" and focused[1] == walked[0] and len(walked) == len(facts["tab"])):
+                break
+            if focused[0] == "A":
+                walked.append(focused[1])
+        facts["walked"] = walked
+        # The screenshot of the page as first shown, focus and scroll put back.
+        evaluate("document.activeElement.blur(), document.querySelector('.v').scrollTop = 0, 1")
+        shot = call("Page.captureScreenshot", format="png",
+                    clip={"x": 0, "y": 0, "width": 640, "height": 480, "scale": 1})
+        with open(os.path.join(shots, page + ".png"), "wb") as out:
+            out.write(base64.b64decode(shot["data"]))
+        print(json.dumps(facts))
+    socket.close()
+finally:
+    browser.terminate()
+    browser.wait()
+    subprocess.run(["rm", "-rf", profile])

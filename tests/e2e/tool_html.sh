@@ -1,0 +1,218 @@
+#!/bin/bash
+# mivora-tool html: the sample issue as a web edition, read back in headless Chromium. Every
+# page passes tidy; its text segments sit where the layout puts them; Tab walks its links in
+# reading order; its screenshot is close to `render` of the same document. Broken issues are
+# refused with the check's lines, and no member name writes outside the output folder.
+set -euo pipefail
+build=${MIVORA_BUILD_DIR:?}
+source=${MIVORA_SOURCE_DIR:?}
+tool=$build/mivora-tool
+archive=$build/issue/mivora.rs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Debian's own interpreter: the DevTools client is its python3-websocket package.
+python=/usr/bin/python3
+
+fail() { echo "html: $*"; exit 1; }
+
+# ---- Broken issues and odd names (no browser needed) ---------------------------------------
+mkdir "$work/sample"
+"$tool" list "$archive" | cut -f1 | while read -r name; do
+    mkdir -p "$work/sample/$(dirname "$name")"
+    "$tool" extract "$archive" "$name" "$work/sample/$name"
+done
+refused() {  # refused SETUP LINE: the case is refused with the check's LINE, nothing written
+    rm -rf "$work/case" "$work/out"
+    cp -r "$work/sample" "$work/case"
+    (cd "$work/case" && eval "$1")
+    status=0
+    "$tool" html "$work/case" "$work/out" > "$work/lines" 2> "$work/why" || status=$?
+    [ "$status" = 1 ] || fail "case '$1': status $status, want 1"
+    grep -qxF -- "$2" "$work/lines" || { cat "$work/lines"; fail "case '$1': want: $2"; }
+    grep -q 'the issue has errors; nothing written' "$work/why" || fail "case '$1': no reason on stderr"
+    [ ! -e "$work/out" ] || fail "case '$1': something was written"
+}
+refused 'printf "\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>" > ARTS/help.txt' \
+    'ARTS/help.txt:2: error: ART: target ARTS/nope.txt matches no member'
+refused 'printf "\r\n\r\n<#ICON=PICS/nope.png#>" > ARTS/help.txt' \
+    'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
+
+# A warning is shown and the edition still made; a member whose name would climb out of the
+# output folder (the reader reads "\" as "/") gets a page of a safe name inside it.
+rm -rf "$work/case"
+cp -r "$work/sample" "$work/case"
+printf 'lost\r\n' > "$work/case/ARTS/lost.txt"
+odd_name=$'ARTS/..\\..\\odd page\x01.txt'
+printf 'odd\r\n' > "$work/case/$odd_name"
+printf '%s\r\n' "<#SELC=ART:$odd_name#>odd<#ENDS#>" >> "$work/case/ARTS/help.txt"
+mkdir "$work/site-parent"
+"$tool" html "$work/case" "$work/site-parent/site" > "$work/lines" || fail "odd names: status $?"
+grep -qxF 'ARTS/lost.txt:1: warning: no link reaches this article' "$work/lines" || { cat "$work/lines"; fail "no warning"; }
+[ "$(ls "$work/site-parent")" = site ] || fail "a file was written beside the output folder: $(ls "$work/site-parent")"
+odd=$(cd "$work/site-parent/site" && ls | grep odd) || fail "no page for the odd name"
+[[ $odd =~ ^[a-z0-9._-]+$ && $odd != .* ]] || fail "unsafe page name '$odd'"
+grep -qF "href=\"$odd\"" "$work/site-parent/site/arts-help.txt.html" || fail "the help does not link to $odd"
+[ ! -e "$work/site-parent/site/arts-lost.txt.html" ] || fail "a page for an article no link reaches"
+
+# ---- The sample edition --------------------------------------------------------------------
+site=$work/site
+out=$("$tool" html "$archive" "$site") || fail "sample: status $?: $out"
+[ -z "$out" ] || fail "sample: unexpected lines: $out"
+
+# The fonts the text is drawn with come with their licences; the edition stays small.
+ls "$site"/fonts/*.ttf > /dev/null || fail "no fonts shipped"
+ls "$site"/fonts/*copyright* > /dev/null || fail "no font licence shipped"
+edition=$(du -sb "$site" | cut -f1)
+issue=$(stat -c %s "$archive")
+echo "edition: $edition bytes, issue $issue bytes"
+# The font files are most of it; eight times the archive leaves room for a larger issue.
+[ "$edition" -lt $((8 * issue)) ] || fail "the edition ($edition bytes) outgrows 8 x the issue ($issue bytes)"
+
+# tidy reads HTML5 and reports what a browser would have to repair, with warnings as failures.
+if ! command -v tidy > /dev/null; then fail "tidy is missing: run scripts/install-deps"; fi
+for page in "$site"/*.html; do
+    report=$(tidy -errors -quiet "$page" 2>&1) || fail "tidy: ${page##*/}: $report"
+done
+
+# Documents and their pages: the menu is index.html, ARTS/edit.txt is arts-edit.txt.html.
+documents=(ARTS/menu.lg2 $(cd "$source/issue" && ls ARTS/*.txt))
+page_of() { [ "$1" = ARTS/menu.lg2 ] && echo index.html || echo "$1.html" | tr 'A-Z/' 'a-z-'; }
+for document in "${documents[@]}"; do
+    page=$(page_of "$document")
+    [ -f "$site/$page" ] || fail "no page $page for $document"
+    "$tool" layout "$archive" "$document" > "$work/$page.json"
+    "$tool" render "$archive" "$document" "$work/$page.render.png"
+done
+[ "$(ls "$site"/*.html | wc -l)" = "${#documents[@]}" ] || fail "pages: $(ls "$site")"
+
+if ! command -v chromium > /dev/null; then
+    echo "SKIP: chromium is not installed (scripts/install-deps installs it); the browser checks did not run"
+    exit 77
+fi
+mkdir "$work/shots"
+pages=()
+for document in "${documents[@]}"; do pages+=("$(page_of "$document")"); done
+"$python" "$source/tests/e2e/html_browser.py" chromium "$site" "$work/shots" "${pages[@]}" > "$work/facts.json" ||
+    fail "the browser run failed"
+
+for page in "${pages[@]}"; do
+    convert "$work/shots/$page.png" -depth 8 "rgb:$work/$page.web.rgb"
+    convert "$work/$page.render.png" -depth 8 "rgb:$work/$page.render.rgb"
+done
+"$python" - "$work" "$site" <<'PY' || exit 1
+import json, os, re, sys
+work, site = sys.argv[1:3]
+VIEW_TOP, VIEW_BOTTOM = 60, 396
+HEIGHT = VIEW_BOTTOM - VIEW_TOP
+failed = False
+
+def fail(page, why):
+    global failed
+    failed = True
+    print("html: %s: %s" % (page, why))
+
+# Code page 437 draws pictures for the control codes and 0x7F.
+PICTURES = dict(zip(range(1, 32), "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"))
+PICTURES[0x7F] = "⌂"
+
+def text_of(line):
+    # The layout writes each byte as \u00XX; the page shows it as its code page 437 character.
+    return "".join(PICTURES.get(b) or bytes([b]).decode("cp437") for b in line["text"].encode("latin-1"))
+
+def blank(line):
+    return set(line["text"]) == {" "} and not (line["font"] and line["font"]["underline"])
+
+def column_end(lines, start):
+    i = start
+    while i < len(lines) and lines[i]["bottom"] - lines[start]["top"] < HEIGHT:
+        i += 1
+    return max(i, start + 1)
+
+def expected(layout):
+    """Segments where the viewer draws them (two-column pages one under the other), and the
+    screen row where the first page's drawn lines end."""
+    lines = layout["lines"]
+    out = []
+    def add(first, end, top, dx, dy):
+        for line in lines[first:end]:
+            if line["text"] is not None and not blank(line):
+                out.append((line["left"] + dx, VIEW_TOP + dy + line["top"] - top, text_of(line)))
+    if layout["twoColumns"]:
+        i, page = 0, 0
+        while i < len(lines):
+            end = column_end(lines, i)
+            add(i, end, lines[i]["top"], 0, page * HEIGHT)
+            if end < len(lines):
+                second, end = end, column_end(lines, end)
+                add(second, end, lines[second]["top"], 320, page * HEIGHT)
+            i, page = end, page + 1
+        return out, VIEW_BOTTOM
+    top = lines[0]["top"]
+    add(0, len(lines), top, 0, 0)
+    return out, VIEW_TOP + lines[column_end(lines, 0) - 1]["bottom"] - top
+
+def links(layout):
+    """Targets of the text links the web can follow, in reading order."""
+    out, last = [], None
+    for line in layout["lines"]:
+        command = line["command"]
+        if command and command != last and line["isLink"] and re.match(r"(?i)(ART:|URL:|mailto:)", command):
+            out.append(command)
+        last = command
+    return out
+
+for facts in map(json.loads, open(os.path.join(work, "facts.json"))):
+    page = facts["page"]
+    layout = json.load(open(os.path.join(work, page + ".json")))
+    want, drawn_end = expected(layout)
+    got = facts["segments"]
+    if len(got) != len(want):
+        fail(page, "%d text segments on the page, the layout has %d" % (len(got), len(want)))
+        continue
+    for (x, y, text), (gx, gy, gtext) in zip(want, got):
+        if gtext.replace("\u00a0", " ") != text or abs(gx - x) > 1 or abs(gy - y) > 1:
+            fail(page, "segment %r at (%s, %s), the layout puts %r at (%d, %d)" % (gtext, gx, gy, text, x, y))
+            break
+    if facts["lang"] != "en" or facts["title"] != (layout["title"] or layout["fileName"]):
+        fail(page, "lang %r, title %r" % (facts["lang"], facts["title"]))
+    # Tab reaches every link, in the order of the page: the text's links first, as they read.
+    if facts["walked"] != facts["tab"]:
+        fail(page, "Tab walks %s, the links are %s" % (facts["walked"], facts["tab"]))
+    text_links = [href for href in facts["tab"] if not href.startswith("#") and href != "index.html"]
+    want_links = len(links(layout))
+    if len(text_links) < want_links:
+        fail(page, "%d links, the text has %d" % (len(text_links), want_links))
+    for href in facts["tab"]:
+        if not re.match(r"(#p\d+$|https?:|mailto:)", href) and not os.path.isfile(os.path.join(site, href)):
+            fail(page, "link to a missing page: " + href)
+
+    # The first page against `render` at row 0. Below the last row the viewer draws wholly,
+    # the browser shows the next row cut by the view, the viewer the bare panel: that band is
+    # left out. The rest is compared in 4 x 4 blocks (averages), so that glyph edges drawn by
+    # two rasterisers, and the browser's fractional advances drifting a pixel along a row,
+    # mostly average out; a block differs when one of its channels is more than 32 of 255
+    # apart. The sample's pages differ in 2 to 6 % of the blocks (the rest is anti-aliasing of
+    # bold and italic faces); the same page one row off, or a missing picture or panel, in
+    # well over 20 %. 12 % keeps a safe margin on both sides.
+    web = bytearray(open(os.path.join(work, page + ".web.rgb"), "rb").read())
+    ref = open(os.path.join(work, page + ".render.rgb"), "rb").read()
+    band = slice(drawn_end * 640 * 3, VIEW_BOTTOM * 640 * 3)
+    web[band] = ref[band]
+    differing = 0
+    for by in range(0, 480, 4):
+        for bx in range(0, 640, 4):
+            sums = [0] * 6
+            for y in range(by, by + 4):
+                row = (y * 640 + bx) * 3
+                for c in range(12):
+                    sums[c % 3] += web[row + c]
+                    sums[3 + c % 3] += ref[row + c]
+            if max(abs(sums[c] - sums[3 + c]) for c in range(3)) > 32 * 16:
+                differing += 1
+    share = differing / (160 * 120)
+    print("%s: %.1f %% of the blocks differ from render" % (page, 100 * share))
+    if share > 0.12:
+        fail(page, "the screenshot differs from render in %.1f %% of the blocks" % (100 * share))
+sys.exit(1 if failed else 0)
+PY
+echo "html: all pages pass"
