@@ -2,7 +2,8 @@
 # writes a 640 x 480 screenshot of each and prints, per page, where the text segments lie.
 # usage: html_browser.py CHROMIUM EDITION_DIR SHOTS_DIR PAGE.html...
 # Output: one JSON object per page: {"page": name, "segments": [[left, top, text], ...],
-# "tab": [href of each link in Tab order], "title": document.title, "lang": lang}.
+# "tab": [href of each shown link, in the order of the page], "walked": [href of each link Tab
+# reaches, in turn], "places": [[top, left] of each link in the text box], "title", "lang"}.
 import base64
 import json
 import os
@@ -56,9 +57,11 @@ try:
     call("Page.enable")
     for page in pages:
         call("Page.navigate", url="file://" + os.path.abspath(os.path.join(edition, page)))
-        # Loaded with every picture and font face in place.
+        # Loaded, every picture decoded and every font face in place, and painted.
         evaluate("""new Promise(done => {
-            const ready = () => document.fonts.ready.then(() => done(1));
+            const painted = () => requestAnimationFrame(() => requestAnimationFrame(() => done(1)));
+            const ready = () => Promise.all([...document.images].map(i => i.decode().catch(() => 0)))
+                .then(() => document.fonts.ready).then(painted);
             if (document.readyState === 'complete') ready(); else addEventListener('load', ready);
         })""")
         facts = evaluate("""(() => {
@@ -69,9 +72,19 @@ try:
             const tab = [...document.querySelectorAll('a[href]')]
                 .filter(a => a.getClientRects().length > 0 && a.tabIndex >= 0)
                 .map(a => a.getAttribute('href'));
-            return {segments, tab, title: document.title, lang: document.documentElement.lang};
+            // Where each link of the text box starts, in the order of the page.
+            const places = [...document.querySelectorAll('.v a[href]')].map(a => {
+                const r = a.getBoundingClientRect();
+                return [r.top, r.left];
+            });
+            return {segments, tab, places, title: document.title, lang: document.documentElement.lang};
         })()""")
         facts["page"] = page
+        # The screenshot of the page as first shown, before Tab moves the focus and the scroll.
+        shot = call("Page.captureScreenshot", format="png",
+                    clip={"x": 0, "y": 0, "width": 640, "height": 480, "scale": 1})
+        with open(os.path.join(shots, page + ".png"), "wb") as out:
+            out.write(base64.b64decode(shot["data"]))
         # Tab order as the browser walks it, from the top of the page.
         # (a scrolling box may take the focus on the way; only links are noted).
         walked = []
@@ -86,12 +99,6 @@ try:
             if focused[0] == "A":
                 walked.append(focused[1])
         facts["walked"] = walked
-        # The screenshot of the page as first shown, focus and scroll put back.
-        evaluate("document.activeElement.blur(), document.querySelector('.v').scrollTop = 0, 1")
-        shot = call("Page.captureScreenshot", format="png",
-                    clip={"x": 0, "y": 0, "width": 640, "height": 480, "scale": 1})
-        with open(os.path.join(shots, page + ".png"), "wb") as out:
-            out.write(base64.b64decode(shot["data"]))
         print(json.dumps(facts))
     socket.close()
 finally:

@@ -178,6 +178,8 @@ for facts in map(json.loads, open(os.path.join(work, "facts.json"))):
     # Tab reaches every link, in the order of the page: the text's links first, as they read.
     if facts["walked"] != facts["tab"]:
         fail(page, "Tab walks %s, the links are %s" % (facts["walked"], facts["tab"]))
+    if not layout["twoColumns"] and facts["places"] != sorted(facts["places"]):
+        fail(page, "the links are not in reading order: %s" % facts["places"])
     text_links = [href for href in facts["tab"] if not href.startswith("#") and href != "index.html"]
     want_links = len(links(layout))
     if len(text_links) < want_links:
@@ -191,9 +193,9 @@ for facts in map(json.loads, open(os.path.join(work, "facts.json"))):
     # left out. The rest is compared in 4 x 4 blocks (averages), so that glyph edges drawn by
     # two rasterisers, and the browser's fractional advances drifting a pixel along a row,
     # mostly average out; a block differs when one of its channels is more than 32 of 255
-    # apart. The sample's pages differ in 2 to 6 % of the blocks (the rest is anti-aliasing of
-    # bold and italic faces); the same page one row off, or a missing picture or panel, in
-    # well over 20 %. 12 % keeps a safe margin on both sides.
+    # apart. The sample's pages differ in 2 to 7 % of the blocks (anti-aliasing of bold and
+    # italic faces, mostly); the same page one row off in 26 % and more, the menu or the
+    # gallery without their pictures in 24 % and more. 12 % keeps a margin on both sides.
     web = bytearray(open(os.path.join(work, page + ".web.rgb"), "rb").read())
     ref = open(os.path.join(work, page + ".render.rgb"), "rb").read()
     band = slice(drawn_end * 640 * 3, VIEW_BOTTOM * 640 * 3)

@@ -29,6 +29,13 @@
 
 namespace fs = std::filesystem;
 
+std::string StoredName(const char* name)
+{
+    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
+        if (MemberNamesMatch(e->MemberName, name)) return e->MemberName;
+    return name;
+}
+
 namespace {
 
 constexpr int kHistoryLimit = 32;
@@ -54,14 +61,6 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
         Error(member, line, OneLineMessage(fatal.text));
         return false;
     }
-}
-
-// The stored name of the first member the reader's name rule finds.
-std::string StoredName(const char* name)
-{
-    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (MemberNamesMatch(e->MemberName, name)) return e->MemberName;
-    return name;
 }
 
 bool RequireMember(const char* name, const char* why)

@@ -29,6 +29,8 @@ void LoadToolFont(BitmapFont* font);
 // The view the main loop lays documents out for.
 constexpr int32_t kViewTop = 60;
 constexpr int32_t kViewBottom = 396;
+// The stored name of the first member the reader's name rule finds (else `name`).
+std::string StoredName(const char* name);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
 // whose path is returned for removal ("" for an archive).
 std::string OpenIssue(const char* issue);

@@ -129,13 +129,6 @@ void WriteText(const fs::path& path, const std::string& text)
     WriteFile(path.c_str(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::string StoredName(const char* name)
-{
-    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (MemberNamesMatch(e->MemberName, name)) return e->MemberName;
-    return name;
-}
-
 // The Debian package that installed a file, from dpkg's file lists ("" when none did).
 std::string PackageOf(const fs::path& file)
 {
@@ -172,7 +165,8 @@ public:
             pages_[document] = document == StoredName("ARTS/menu.lg2") ? names_.Take("index", ".html")
                                                                      : names_.Take(SafeName(document), ".html");
         help_ = pages_[StoredName("ARTS/help.txt")];
-        WriteFile((out_ / "pics/panel.png").c_str(), EncodePng555(640, 480, CurrentPanel.Pixels));
+        panel_ = "pics/" + names_.Take("panel", ".png");
+        WriteFile((out_ / panel_).c_str(), EncodePng555(640, 480, CurrentPanel.Pixels));
         MakeButtons();
         for (const std::string& document : documents) Page(document);
         WriteText(out_ / "edition.css", Styles());
@@ -225,7 +219,7 @@ private:
                 int32_t next = 0;
                 for (int32_t i = 640 * HighlightTopRow; i < 640 * 480 && next < map.HighlightPixels[v]; ++i)
                     if (map.Values[i] == v) pixels[size_t(i / 640 - b.Top) * w + (i % 640 - b.Left)] = lit[next++];
-                b.Highlight = Format("pics/button%d.png", v);
+                b.Highlight = "pics/" + names_.Take(Format("button%d", v), ".png");
                 WriteFile((out_ / b.Highlight).c_str(), EncodePng555(w, h, pixels.data(), true));
             }
             buttons_.push_back(b);
@@ -263,7 +257,8 @@ private:
         auto found = fontFiles_.find(file);
         if (found != fontFiles_.end()) return found->second;
         const fs::path source = file;
-        const std::string name = SafeName(source.filename().string());
+        const std::string family = SafeName(source.stem().string());
+        const std::string name = names_.Take(family, source.extension().c_str());
         fs::copy_file(source, out_ / "fonts" / name, fs::copy_options::overwrite_existing);
         const std::string package = PackageOf(source);
         const fs::path licence = "/usr/share/doc/" + package + "/copyright";
@@ -273,9 +268,8 @@ private:
                           fs::copy_options::overwrite_existing);
         else
             std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n", file);
-        const std::string family = source.stem().string();
-        faces_ += Format("@font-face{font-family:'%s';src:url('fonts/%s')}\n", family.c_str(), name.c_str());
-        return fontFiles_[file] = family;
+        faces_ += Format("@font-face{font-family:'%s';src:url('fonts/%s')}\n", name.c_str(), name.c_str());
+        return fontFiles_[file] = name;
     }
 
     // ---- Pages -------------------------------------------------------------------------------
@@ -351,17 +345,19 @@ private:
     // One column block: the lines [first, end) and the pictures that fall into it.
     std::string Column(const Article& a, int32_t first, int32_t end, int32_t top, bool clip, int32_t x, int32_t y)
     {
-        std::string out;
-        const int32_t height = clip ? kViewHeight : 0;
-        if (clip)
-            out += Format("<div class=\"c\" style=\"left:%dpx;top:%dpx;width:%dpx;height:%dpx\">\n", x, y, 640 - x,
-                          height);
+        // Text and pictures go in reading order (by row, then across), which is Tab's order.
+        struct Item {
+            int32_t Top, Left;
+            std::string Html;
+        };
+        std::vector<Item> items;
         for (int32_t i = first; i < end;) {
             const ArticleLine& line = a.Lines[i];
             std::string label;
             const std::string href = line.IsLink == 1 && line.Command ? Href(line.Command, &label) : std::string();
             if (href.empty()) {
-                if (line.Text && !Blank(line)) out += Segment(line, line.Left, line.Top - top, false) + "\n";
+                if (line.Text && !Blank(line))
+                    items.push_back({line.Top, line.Left, Segment(line, line.Left, line.Top - top, false)});
                 ++i;
                 continue;
             }
@@ -372,20 +368,28 @@ private:
             while (k < j && (!a.Lines[k].Text || Blank(a.Lines[k]))) ++k;
             if (k < j) {
                 const ArticleLine& head = a.Lines[k];
-                out += Format("<a class=\"l\" href=\"%s\" style=\"left:%dpx;top:%dpx\">", Url(href).c_str(),
-                              head.Left, head.Top - top);
+                std::string html = Format("<a class=\"l\" href=\"%s\" style=\"left:%dpx;top:%dpx\">",
+                                          Url(href).c_str(), head.Left, head.Top - top);
                 for (int32_t m = k; m < j; ++m)
                     if (a.Lines[m].Text && !Blank(a.Lines[m]))
-                        out += Segment(a.Lines[m], a.Lines[m].Left - head.Left, a.Lines[m].Top - head.Top, true);
-                out += "</a>\n";
+                        html += Segment(a.Lines[m], a.Lines[m].Left - head.Left, a.Lines[m].Top - head.Top, true);
+                items.push_back({head.Top, head.Left, html + "</a>"});
             }
             i = j;
         }
         for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {
             const int32_t iy = icon->Y - top;
-            if (clip && (iy >= height || iy + icon->Image.Height <= 0)) continue;
-            out += Icon(*icon, icon->X, iy) + "\n";
+            if (clip && (iy >= kViewHeight || iy + icon->Image.Height <= 0)) continue;
+            items.push_back({icon->Y, icon->X, Icon(*icon, icon->X, iy)});
         }
+        std::stable_sort(items.begin(), items.end(), [](const Item& l, const Item& r) {
+            return l.Top != r.Top ? l.Top < r.Top : l.Left < r.Left;
+        });
+        std::string out;
+        if (clip)
+            out += Format("<div class=\"c\" style=\"left:%dpx;top:%dpx;width:%dpx;height:%dpx\">\n", x, y, 640 - x,
+                          kViewHeight);
+        for (const Item& item : items) out += item.Html + "\n";
         return clip ? out + "</div>\n" : out;
     }
 
@@ -505,7 +509,7 @@ private:
     {
         std::string css = faces_;
         css += R"(html,body{margin:0;background:#000}
-.screen{position:relative;width:640px;height:480px;overflow:hidden;background:url('pics/panel.png')}
+.screen{position:relative;width:640px;height:480px;overflow:hidden;background:url('PANEL')}
 .t{position:absolute;left:56px;top:41px;margin:0;font-size:16px;line-height:16px}
 .t img{display:block}
 .x{color:#f80000;font-family:monospace}
@@ -530,6 +534,7 @@ private:
 .g{display:none}
 .g0{display:block}
 )";
+        css.replace(css.find("PANEL"), 5, panel_);
         for (const auto& [rule, name] : fontClasses_) css += "." + name + "{" + rule + "}\n";
         return css;
     }
@@ -543,6 +548,7 @@ private:
     std::map<std::string, std::string> fontClasses_;  // rule -> class
     std::string faces_;
     std::string help_;
+    std::string panel_;
     std::vector<Button> buttons_;
 };
 
