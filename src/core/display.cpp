@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/fatal.h"
 #include "platform/platform.h"
@@ -15,6 +16,9 @@ std::recursive_mutex DisplayLock;
 namespace {
 int32_t DisplayInitialised;
 bool DisplayReady;
+// The frame last handed to the screen: the same frame again is neither converted nor
+// uploaded, which is most frames of a reader who reads.
+std::vector<uint16_t> OnScreen;
 }  // namespace
 
 // The conversions are plain word loops the compiler turns into vector code; GCC needs its
@@ -82,9 +86,14 @@ void PresentFrame(const uint16_t* pixels)
 {
     std::lock_guard lock(DisplayLock);
     if (!DisplayReady) return;
+    if (!OnScreen.empty() && std::memcmp(OnScreen.data(), pixels, FramePixels * 2) == 0) {
+        plat::RepeatFrame();
+        return;
+    }
     int pitch = 0;
     auto* target = static_cast<uint8_t*>(plat::BeginFrame(pitch));
     if (!target) return;  // the frame is dropped
+    OnScreen.assign(pixels, pixels + FramePixels);
     for (int y = 0; y < FrameHeight; ++y) {
         const uint16_t* row = pixels + y * FrameWidth;
         uint8_t* out = target + static_cast<ptrdiff_t>(y) * pitch;
@@ -112,4 +121,5 @@ void ReleaseDisplay()
     std::lock_guard lock(DisplayLock);
     if (DisplayReady) plat::CloseDisplay();
     DisplayReady = false;
+    OnScreen.clear();
 }

@@ -20,3 +20,6 @@ std::string UserConfigFolder();
 std::string UserDirOrHome(const char* key);
 // Whether this process may create files in the folder ("" is the current folder).
 bool FolderWritable(const std::string& folder);
+// Writes a new file beside `path` and renames it over `path`: a link planted under that name
+// is replaced, never written through, and a failed write leaves the old file whole.
+bool ReplaceFile(const std::string& path, const void* data, size_t size);

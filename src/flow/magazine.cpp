@@ -209,6 +209,7 @@ bool RunPass(LoopState& state)
     a->HalfView = HalfViewActive;
 
     int32_t c = InputState.KeyCode.load();
+    plat::InputPolled();
     switch (HotSpotUnderClick()) {
     case 1: c = plat::VK_UP; break;
     case 2: c = plat::VK_RIGHT; break;

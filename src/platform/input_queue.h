@@ -18,6 +18,12 @@ class InputQueue {
 public:
     // Any thread: a message for the window procedure.
     void Push(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // A mouse wheel of `notches` (positive: away from the reader) becomes that many taps of
+    // Up or Down, or of Page Up or Page Down with `pages` (Shift, or a horizontal wheel): the
+    // window procedure sees what the keys give. Each tap's release waits until the main loop
+    // has taken its command once with the press in place (Polled), so that every notch acts
+    // exactly once, whatever sync points come between.
+    void PushWheel(int notches, bool pages);
     // Main thread: hands every message that may go now to `proc`, in order.
     void Deliver(WindowProc proc);
     // Is there a message that may go now?
@@ -26,6 +32,8 @@ public:
     // waiting release go (the platform then wakes the main thread for it).
     bool Arrive();
     void Leave();
+    // Worker: the main loop has taken its command from the input state.
+    void Polled();
     // Forgets everything, for a new run in the same process.
     void Clear();
 
@@ -34,7 +42,10 @@ private:
         uint32_t message;
         uintptr_t wParam;
         intptr_t lParam;
+        bool tap = false;  // a wheel's release: waits for a poll, not for a stretch
     };
+    // May the release go now (lock held)?
+    bool ReleaseMayGo(const Message& m) const;
     // The first message that may go now, or end (lock held).
     std::deque<Message>::iterator Next();
 
@@ -43,6 +54,9 @@ private:
     std::atomic<uint64_t> stage_{0};      // odd while the worker is at a sync point
     std::atomic<uint64_t> releaseAt_{0};  // stage from which a release may go
     std::atomic<bool> holding_{false};    // a release is waiting for the worker
+    std::atomic<uint64_t> polls_{0};
+    std::atomic<uint64_t> pollAt_{0};     // polls from which a wheel's release may go
+    std::atomic<bool> heldTap_{false};    // the waiting release is a wheel's
 };
 
 }  // namespace plat

@@ -47,7 +47,8 @@ enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, 
 enum : int {
     VK_TAB = 0x09, VK_RETURN = 0x0D, VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
     VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
-    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C,
+    VK_INSERT = 0x2D, VK_DELETE = 0x2E,
     VK_F1 = 0x70, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
 };
 
@@ -66,20 +67,27 @@ void RunMessageLoop();
 void PostQuit();
 // From the worker: WM_CLOSE reaches the window procedure; returns once it was handled.
 void SendClose();
+// Worker: the main loop has taken its command from the input state (lets a wheel's next
+// notch come).
+void InputPolled();
 
 // ---- Display -----------------------------------------------------------------------------
 enum class ScreenLayout { Rgb555 = 0, Rgb565 = 1, Xrgb8888 = 2 };
 
-// Full screen (desktop size, 640 x 480 logical, aspect kept) or a 640 x 480 window.
+// Full screen (desktop size) or a window, the 640 x 480 frame scaled into it with its aspect
+// kept (black bars); the reader may resize the window and switch with Alt+Enter.
 bool OpenDisplay(bool windowed, bool waitVsync, bool useBltFast, ScreenLayout& layout,
                  std::string& error);
 // Worker: memory for one frame in the screen layout, rows `pitch` bytes apart; null drops
-// the frame. With waitVsync it first waits until the frame before is on the screen, as a
-// flip waits for the one queued before it. Called under DisplayLock.
+// the frame. Called under DisplayLock.
 void* BeginFrame(int& pitch);
-// Worker: hands the frame to the screen and returns; with waitVsync it is shown at the next
-// vertical blank, without it at once or never (a later frame takes its place).
+// Worker: hands the frame to the screen; with waitVsync it is shown at the next vertical
+// blank, without it at once. Returns once the frame period (the display's refresh, else
+// 60 Hz) since the last frame is over, and with waitVsync once the frame is on the screen:
+// the worker is never more than one frame ahead.
 void EndFrame();
+// Worker: the frame on the screen stays as it is; returns when EndFrame would.
+void RepeatFrame();
 void CloseDisplay();
 
 // ---- Modal dialogs ---------------------------------------------------------------------

@@ -105,15 +105,7 @@ void SaveSettings()
         ::mkdir(ConfigHomeFolder().c_str(), 0700);
         ::mkdir(UserConfigFolder().c_str(), 0700);
     }
-    // A new file that then replaces mivora.cfg: a link planted under that name is replaced,
-    // never written through, and a failed write leaves the old settings whole.
-    const std::string fresh = path + ".new";
-    ::unlink(fresh.c_str());
-    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const bool written = ::write(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes);
-    if (::close(fd) != 0 || !written || std::rename(fresh.c_str(), path.c_str()) != 0)
-        ::unlink(fresh.c_str());
+    ReplaceFile(path, bytes, sizeof bytes);
 }
 
 void NormalizeScrollSettings()

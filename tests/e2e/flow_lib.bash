@@ -50,6 +50,15 @@ rows_from() {
     } >"$4"
 }
 
+# shot_of NAME TAGS FIRST LAST LINES...: the menu made of rows FIRST..LAST-1, after LINES.
+shot_of() {
+    local name=$1 tags=$2 first=$3 last=$4
+    shift 4
+    rows_from "$first" "$last" "<#TITL=Rows#>$tags" stage/ARTS/menu.lg2
+    pack
+    run "$name" 'move 300 200' 'frames 2' "$@"
+}
+
 # run NAME LINES...: the magazine from its first frame, the lines, a shot NAME.png, then X
 # held until the magazine leaves (a tap could fall inside an effect); stdout in NAME.out.
 run() {

@@ -5,15 +5,6 @@ source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
 stage_panels
 write_cfg
 
-# shot_of NAME TAGS FIRST LAST LINES...: the menu made of rows FIRST..LAST-1, after LINES.
-shot_of() {
-    local name=$1 tags=$2 first=$3 last=$4
-    shift 4
-    rows_from "$first" "$last" "<#TITL=Rows#>$tags" stage/ARTS/menu.lg2
-    pack
-    run "$name" 'move 300 200' 'frames 2' "$@"
-}
-
 # One column: twenty 16-pixel rows fill the 336-row view.
 shot_of one-20 '' 20 100
 shot_of one-down '' 0 100 'tap 34'

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The real program in a real X server: the launcher appears, its first button brings up the
 # magazine window (the one made at start, not a new one) with a picture in it, and X ends the
-# run with status 0. The one test that waits on real time: every wait polls with a bound.
+# run with status 0. Then the window at every size: links clicked where they are drawn after
+# resizes, Alt+Enter both ways and Alt+S, and the scaling kept for the next run. The one test
+# that waits on real time: every wait polls with a bound.
 set -u
 source "$(dirname "$0")/lib.bash"
 for tool in xvfb-run xdotool import convert; do
@@ -58,7 +60,136 @@ poll 40 press_x || fail "X did not end the run"
 wait "$pid"
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"
+INNER
+
+timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "${SMOKE_KEEP:-$WORK}" ||
+    exit 1
+
+# The window at any size: a menu of small links, each opening its own name; a stand-in for
+# xdg-open writes what it was given. A click must open the link drawn under it after every
+# resize, Alt+Enter either way and Alt+S, and the scaling chosen is kept for the next run.
+SIZES="$WORK/sizes"
+mkdir -p "$SIZES/stage/ARTS" "$SIZES/bin" "$SIZES/home"
+for m in $("$MIVORA_BUILD_DIR/mivora-tool" list "$WORK/mivora.rs" | cut -f1 | grep -E '^(DATA|data)/'); do
+    mkdir -p "$SIZES/stage/$(dirname "$m")"
+    "$MIVORA_BUILD_DIR/mivora-tool" extract "$WORK/mivora.rs" "$m" "$SIZES/stage/$m"
+done
+# Twelve links of four 8-pixel cells on the first row (y 60..76): link i spans x 40i..40i+31.
+{
+    printf '<#TITL=Sizes#>'
+    for i in $(seq 0 11); do printf '<#SELC=URL:u%d#>%s<#ENDS#> ' "$i" "$(printf '%04d' "$i")"; done
+    printf '\r\n'
+} > "$SIZES/stage/ARTS/menu.lg2"
+"$MIVORA_BUILD_DIR/mivora-tool" pack "$SIZES/stage" "$SIZES/mivora.rs" > /dev/null
+cp "$WORK"/Msx*.xm "$SIZES"/
+cfg_write "$SIZES/mivora.cfg" "${QUIET_CFG[@]}"
+printf '#!/bin/sh\necho "$1" >> "%s/opened.txt"\n' "$SIZES" > "$SIZES/bin/xdg-open"
+chmod +x "$SIZES/bin/xdg-open"
+
+cat > "$SIZES/inner.sh" <<'INNER'
+set -u
+cd "$1"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PATH="$1/bin:$PATH" HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config"
+pid=
+fail() { echo "FAIL: $*"; cat out.txt err.txt; kill "$pid" 2> /dev/null; exit 1; }
+poll() { local n=$1; shift; for ((i = 0; i < n; i++)); do "$@" && return 0; sleep 0.2; done; return 1; }
+find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 | grep .; }
+geometry() { eval "$(xdotool getwindowgeometry --shell "$magazine" 2> /dev/null)"; }
+has_size() { geometry && [ "$WIDTH $HEIGHT" = "$1 $2" ]; }
+
+# start: the launcher's first button, then the magazine window, $magazine.
+start() {
+    "$2" -win > out.txt 2> err.txt &
+    pid=$!
+    poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
+    local launcher
+    launcher=$(find_window '^Mivora#2$')
+    eval "$(xdotool getwindowgeometry --shell "$launcher")"
+    xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
+    poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
+    magazine=$(find_window '^Mivora$')
+}
+
+# Where frame point (x, y) is drawn in the window: the picture's scale and its bars.
+# SCALING sharp: the largest whole multiple (at least 1); smooth: the largest 4:3 fit.
+to_window() {
+    geometry
+    awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$1" -v y="$2" -v sharp="$SCALING" 'BEGIN {
+        s = w / 640 < h / 480 ? w / 640 : h / 480
+        if (sharp == "sharp") { s = int(s); if (s < 1) s = 1 }
+        pw = int(640 * s); ph = int(480 * s)
+        printf "%d %d\n", int((w - pw) / 2) + (x + 0.5) * s, int((h - ph) / 2) + (y + 0.5) * s }'
+}
+
+# click_link I WHAT: link I clicked where it is drawn until its name is opened (clicks may come
+# before the covers are over or the program has seen a new size).
+click_link() {
+    rm -f opened.txt
+    local at want="u$1"
+    at=$(to_window $((40 * $1 + 16)) 68)
+    opened() {
+        xdotool mousemove --window "$magazine" $at click 1
+        sleep 0.2
+        grep -qx "$want" opened.txt 2> /dev/null
+    }
+    poll 75 opened || fail "$2: a click at $at opened $(sort -u opened.txt 2> /dev/null | tr '\n' ' ')instead of $want"
+}
+
+alt() {
+    xdotool windowfocus "$magazine" 2> /dev/null
+    xdotool key --delay 0 "alt+$1"
+}
+
+resize() {
+    xdotool windowsize "$magazine" "$1" "$2"
+    poll 75 has_size "$1" "$2" || fail "window not resized to $1 x $2"
+}
+
+quit() {
+    xdotool windowfocus "$magazine" 2> /dev/null
+    ended() { ! kill -0 "$pid" 2> /dev/null; }
+    press_x() { ended || { xdotool key --delay 0 x; sleep 0.5; ended; }; }
+    poll 40 press_x || fail "X did not end the run"
+    wait "$pid" || fail "exit status $?"
+}
+
+SCALING=sharp
+cfg_before=$(od -An -tx1 mivora.cfg)
+start "$@"
+# -win: the largest whole multiple within the desktop's nine tenths (2048 x 1536: 2x).
+poll 75 has_size 1280 960 || fail "window of $WIDTH x $HEIGHT, not 1280 x 960"
+click_link 1 "2x"
+resize 640 480
+click_link 2 "1x"
+resize 960 720
+click_link 3 "1.5x sharp"
+alt Return
+poll 75 has_size 2048 1536 || fail "Alt+Enter: no full screen ($WIDTH x $HEIGHT)"
+click_link 4 "full screen 3x"
+alt Return
+poll 75 has_size 960 720 || fail "Alt+Enter again: window of $WIDTH x $HEIGHT, not 960 x 720"
+click_link 5 "back to the window"
+resize 1920 1440
+click_link 6 "3x"
+resize 960 720
+alt s
+SCALING=smooth
+poll 75 grep -qx 'scaling=smooth' home/.config/mivora/display.conf || fail "Alt+S not remembered"
+click_link 7 "1.5x smooth"
+quit
+[ "$(od -An -tx1 mivora.cfg)" = "$cfg_before" ] || fail "mivora.cfg changed"
+
+# The next run scales smoothly from the start: at 1.5x a sharp picture would put link 4
+# where link 5 is clicked.
+start "$@"
+resize 960 720
+click_link 5 "smooth in the next run"
+alt s
+poll 75 grep -qx 'scaling=sharp' home/.config/mivora/display.conf || fail "Alt+S back not remembered"
+SCALING=sharp
+click_link 8 "sharp again"
+quit
 echo "1 passed, 0 failed"
 INNER
 
-timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "${SMOKE_KEEP:-$WORK}"
+timeout 240 xvfb-run -a -s "-screen 0 2048x1536x24" bash "$SIZES/inner.sh" "$SIZES" "$MIVORA_BUILD_DIR/mivora"

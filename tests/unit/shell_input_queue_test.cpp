@@ -2,6 +2,7 @@
 // with its press in place.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/input_queue.h"
@@ -85,6 +86,51 @@ TEST(InputQueue, ReleaseLongAfterItsPressAndSystemKeysGoAtOnce)
     for (uint32_t m : {WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_MOUSEMOVE}) queue.Push(m, 0, 0);
     EXPECT_FALSE(queue.Arrive());  // nothing waits: no wake-up
     EXPECT_EQ(Deliver(queue), (List{WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_MOUSEMOVE}));
+}
+
+// A wheel is taps of the arrow or page keys. Each release waits until the main loop has
+// taken its command with the press in place, however many sync points come between (a page
+// command's pause, the frames of an effect): several notches in one event each act once.
+TEST(InputQueue, WheelNotchesAreTapsEachPolledOnce)
+{
+    struct Case {
+        int notches;
+        bool pages;
+        uintptr_t key;
+    };
+    const Case cases[] = {{3, false, VK_UP}, {-2, false, VK_DOWN}, {2, true, VK_PRIOR}, {-1, true, VK_NEXT}};
+    auto record = [](uint32_t message, uintptr_t wParam, intptr_t) -> intptr_t {
+        Delivered.push_back(message);
+        Delivered.push_back(static_cast<uint32_t>(wParam));
+        return 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.notches << (c.pages ? " pages" : " rows"));
+        InputQueue queue;
+        queue.Arrive();
+        queue.PushWheel(c.notches, c.pages);
+        const auto key = static_cast<uint32_t>(c.key);
+        auto deliver = [&] {
+            Delivered.clear();
+            queue.Deliver(record);
+            return Delivered;
+        };
+        EXPECT_EQ(deliver(), (List{WM_KEYDOWN, key}));
+        for (int n = 0; n < std::abs(c.notches); ++n) {
+            // Sync points without a poll between them hold the release.
+            for (int i = 0; i < 3; ++i) {
+                queue.Leave();
+                EXPECT_FALSE(queue.Arrive());
+                EXPECT_EQ(deliver(), List{});
+            }
+            queue.Leave();
+            queue.Polled();
+            EXPECT_TRUE(queue.Arrive());
+            const bool last = n + 1 == std::abs(c.notches);
+            EXPECT_EQ(deliver(), last ? (List{WM_KEYUP, key}) : (List{WM_KEYUP, key, WM_KEYDOWN, key}));
+        }
+        EXPECT_FALSE(queue.Ready());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "platform/scaling.h"
 #include "setup/settings.h"
 #include "test_support.h"
 
@@ -208,6 +209,32 @@ TEST(ReaderFoldersTest, DocumentsFolderFromUserDirs)
         std::ofstream(root / "conf/user-dirs.dirs") << c.file;
         EXPECT_EQ(UserDirOrHome("XDG_DOCUMENTS_DIR"), c.want) << c.file;
     }
+}
+
+// The window's scaling lives in a file of its own beside the reader's mivora.cfg, which it
+// never touches; a link planted under its name is replaced, not written through.
+TEST_F(SettingsFileTest, ScalingChoiceInAFileOfItsOwn)
+{
+    const std::filesystem::path root = scratch_.path();
+    ReaderFolders folders(root, true);
+    const std::filesystem::path file = root / "conf/mivora/display.conf";
+    EXPECT_EQ(plat::ScalingFile(), file.string());
+    EXPECT_EQ(plat::LoadScaling(), plat::Scaling::Sharp);
+    ASSERT_TRUE(plat::SaveScaling(plat::Scaling::Smooth));
+    EXPECT_EQ(plat::LoadScaling(), plat::Scaling::Smooth);
+    EXPECT_FALSE(std::filesystem::exists(root / "conf/mivora/mivora.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("mivora.cfg"));
+
+    std::filesystem::remove(file);
+    std::ofstream(root / "victim") << "scaling=smooth\n";
+    std::filesystem::create_symlink(root / "victim", file);
+    ASSERT_TRUE(plat::SaveScaling(plat::Scaling::Sharp));
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(plat::LoadScaling(), plat::Scaling::Sharp);
+    std::ifstream victim(root / "victim");
+    std::string line;
+    std::getline(victim, line);
+    EXPECT_EQ(line, "scaling=smooth");
 }
 
 }  // namespace

@@ -201,6 +201,8 @@ void PostQuit()
     S().changed.notify_all();
 }
 
+void InputPolled() { S().queue.Polled(); }
+
 void SendClose()
 {
     State& s = S();
@@ -231,6 +233,9 @@ void EndFrame()
     Advance(1);
     SyncPoint();
 }
+
+// A frame that stays counts as presented: the script's frames and the clock move alike.
+void RepeatFrame() { EndFrame(); }
 
 void CloseDisplay() {}
 

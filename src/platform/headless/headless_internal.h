@@ -19,7 +19,7 @@ constexpr int Height = 480;
 // Program time the run may go on after the script has nothing more to do.
 constexpr uint64_t StillRunningMs = 600000;
 
-enum class Op { DialogPress, DialogKey, Frames, Ms, Move, Down, Up, KeyDown, KeyUp, Close, Shot, Write };
+enum class Op { DialogPress, DialogKey, Frames, Ms, Move, Down, Up, KeyDown, KeyUp, Wheel, Close, Shot, Write };
 
 struct ScriptOp {
     Op op;

@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/headless/replay.h"
+#include "platform/screenshot.h"
 
 namespace plat::headless {
 namespace {
@@ -120,6 +121,12 @@ void RunScript(State& s)
             Post(s, op.a == 0 ? WM_LBUTTONUP : WM_RBUTTONUP, s.buttons, MouseLParam(s));
             break;
         case Op::KeyDown:
+            if (IsScreenshotKey(op.a)) {
+                std::string why;
+                const std::string path = SaveScreenshot(s.frame.data(), why);
+                const std::string line = path.empty() ? "failed: " + why : path;
+                std::fprintf(stderr, "replay: SCREENSHOT %s\n", line.c_str());
+            }
             s.heldKey = op.a;
             Post(s, IsSystemKey(op.a) ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(op.a), 1);
             break;
@@ -127,6 +134,10 @@ void RunScript(State& s)
             Post(s, IsSystemKey(s.heldKey) ? WM_SYSKEYUP : WM_KEYUP,
                  static_cast<uintptr_t>(s.heldKey), static_cast<intptr_t>(0xC0000001u));
             s.heldKey = 0;
+            break;
+        case Op::Wheel:
+            s.queue.PushWheel(op.a, op.b != 0);
+            s.changed.notify_all();
             break;
         case Op::Close:
             Post(s, WM_CLOSE, 0, 0);
@@ -208,6 +219,13 @@ bool ParseScript(const std::string& text, std::string& error)
                 ops.push_back({Op::Frames, number, 1});
                 ops.push_back({Op::KeyUp, number});
             }
+        } else if (cmd == "wheel") {
+            if ((w.size() != 2 && w.size() != 3) || !ParseInt(w[1], -100, 100, op.a) || op.a == 0 ||
+                (w.size() == 3 && w[2] != "shift"))
+                return fail("expected: wheel N [shift] (N from -100 to 100, not 0)");
+            op.op = Op::Wheel;
+            op.b = w.size() == 3;
+            ops.push_back(op);
         } else if (cmd == "keyup" || cmd == "close") {
             if (!need(0)) return fail("expected: " + cmd);
             op.op = cmd == "keyup" ? Op::KeyUp : Op::Close;

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,8 @@
 
 #include "platform/input_queue.h"
 #include "platform/platform.h"
+#include "platform/scaling.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/sdl_internal.h"
 
 extern char** environ;
@@ -47,6 +50,9 @@ struct State {
     InputQueue input;
     SDL_Window* window = nullptr;
     bool windowed = true;
+    bool fullscreen = false;
+    int windowWidth = Width, windowHeight = Height;  // the window's size out of full screen
+    Scaling scaling = Scaling::Sharp;
     uint32_t buttons = 0;
 
     uint64_t closesPosted = 0, closesHandled = 0;
@@ -64,9 +70,12 @@ struct State {
     bool useBltFast = false;
     bool waitVsync = false;
     std::mutex frameLock;
-    std::vector<uint8_t> pending;
+    std::vector<uint8_t> pending;  // also the frame on the screen once it is shown
     bool pendingFull = false;
     uint64_t submitted = 0, shown = 0;
+    // Worker: frames are paced to the display's refresh, also without vsync.
+    std::chrono::steady_clock::duration period = std::chrono::microseconds(16667);
+    std::chrono::steady_clock::time_point lastFrame;
 };
 
 // Never destroyed: an exit from the worker must not tear these down under the main thread.
@@ -162,6 +171,30 @@ bool MakeTexture(std::string& error)
     return true;
 }
 
+// The frame on the screen again, scaled to the window as it is now.
+void Redraw()
+{
+    State& s = S();
+    if (!s.renderer || !s.texture) return;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+}
+
+// Sharp scaling takes whole multiples only where the window holds one; nearest neighbour in
+// any case. Smooth fills the window, filtered.
+void ApplyScaling()
+{
+    State& s = S();
+    if (!s.renderer) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    const bool sharp = s.scaling == Scaling::Sharp;
+    SDL_RenderSetIntegerScale(s.renderer, sharp && w >= Width && h >= Height ? SDL_TRUE : SDL_FALSE);
+    if (s.texture) SDL_SetTextureScaleMode(s.texture, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
 void ShowPendingFrame()
 {
     State& s = S();
@@ -186,10 +219,7 @@ void ShowPendingFrame()
         s.pendingFull = false;
         target = s.submitted;
     }
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+    Redraw();
     std::lock_guard lock(s.lock);
     s.shown = target;
     s.changed.notify_all();
@@ -218,6 +248,92 @@ bool IsMainWindowEvent(Uint32 windowId)
     return S().window && windowId == SDL_GetWindowID(S().window);
 }
 
+// The frame on the screen, back in 5-5-5 from the screen's layout (every layout keeps the
+// five bits of each channel).
+void SaveShownFrame()
+{
+    State& s = S();
+    std::vector<uint16_t> frame(static_cast<size_t>(Width) * Height);
+    {
+        std::lock_guard lock(s.frameLock);
+        if (s.pending.empty()) return;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            if (s.bytesPerPixel == 4) {
+                uint32_t p;
+                std::memcpy(&p, &s.pending[4 * i], 4);
+                frame[i] = static_cast<uint16_t>((p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F));
+            } else {
+                uint16_t p;
+                std::memcpy(&p, &s.pending[2 * i], 2);
+                if (s.textureFormat == SDL_PIXELFORMAT_RGB565)
+                    p = static_cast<uint16_t>((p >> 1 & 0x7FE0) | (p & 0x1F));
+                frame[i] = p;
+            }
+        }
+    }
+    std::string error;
+    const std::string path = SaveScreenshot(frame.data(), error);
+    if (path.empty())
+        std::fprintf(stderr, "mivora: screenshot not saved: %s\n", error.c_str());
+    else
+        std::fprintf(stderr, "mivora: screenshot saved as %s\n", path.c_str());
+}
+
+// The largest whole multiple of the frame within nine tenths of the desktop (2x on
+// 1920 x 1080).
+void DefaultWindowSize(int& w, int& h)
+{
+    SDL_DisplayMode desktop{};
+    int k = 1;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        k = std::max(1, std::min(desktop.w * 9 / 10 / Width, desktop.h * 9 / 10 / Height));
+    w = Width * k;
+    h = Height * k;
+}
+
+// Full screen is a borderless window over the whole display, also where no window manager
+// makes full screen windows for us.
+void EnterFullscreen()
+{
+    State& s = S();
+    SDL_Rect bounds{0, 0, Width, Height};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &bounds);
+    SDL_SetWindowBordered(s.window, SDL_FALSE);
+    SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(s.window, bounds.w, bounds.h);
+    SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s.fullscreen = true;
+}
+
+// Alt+Enter: the frame and the input state stay as they are.
+void ToggleFullscreen()
+{
+    State& s = S();
+    if (!s.fullscreen) {
+        SDL_GetWindowSize(s.window, &s.windowWidth, &s.windowHeight);
+        EnterFullscreen();
+    } else {
+        SDL_SetWindowFullscreen(s.window, 0);
+        SDL_SetWindowBordered(s.window, SDL_TRUE);
+        SDL_SetWindowSize(s.window, s.windowWidth, s.windowHeight);
+        SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        s.fullscreen = false;
+    }
+    ApplyScaling();
+    Redraw();
+}
+
+// Alt+S: sharp or smooth, remembered for the next run.
+void ToggleScaling()
+{
+    State& s = S();
+    s.scaling = s.scaling == Scaling::Sharp ? Scaling::Smooth : Scaling::Sharp;
+    if (!SaveScaling(s.scaling))
+        std::fprintf(stderr, "mivora: cannot remember the scaling in %s\n", ScalingFile().c_str());
+    ApplyScaling();
+    Redraw();
+}
+
 void TranslateKey(const SDL_KeyboardEvent& key)
 {
     int vk = sdl::VirtualKey(key.keysym);
@@ -229,7 +345,11 @@ void TranslateKey(const SDL_KeyboardEvent& key)
     uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     intptr_t lParam = down ? 1 : static_cast<intptr_t>(0xC0000001u);
     DeliverInput(message, static_cast<uintptr_t>(vk), lParam);
-    if (down && alt && vk == 115) Deliver(WM_CLOSE, 0, 0);  // Alt+F4
+    if (!down || key.repeat) return;
+    if (alt && vk == 115) Deliver(WM_CLOSE, 0, 0);  // Alt+F4
+    if (alt && vk == VK_RETURN) ToggleFullscreen();
+    if (alt && vk == 'S') ToggleScaling();
+    if (IsScreenshotKey(vk)) SaveShownFrame();
 }
 
 void Dispatch(const SDL_Event& event)
@@ -241,8 +361,13 @@ void Dispatch(const SDL_Event& event)
         Deliver(WM_CLOSE, 0, 0);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE && IsMainWindowEvent(event.window.windowID))
-            Deliver(WM_CLOSE, 0, 0);
+        if (!IsMainWindowEvent(event.window.windowID)) break;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) Deliver(WM_CLOSE, 0, 0);
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplyScaling();
+        // The picture is not sent again while it stays the same: redrawn here.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            Redraw();
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -267,13 +392,27 @@ void Dispatch(const SDL_Event& event)
         DeliverInput(message, MouseWParam(), MouseLParam(event.button.x, event.button.y));
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        if (!IsMainWindowEvent(event.wheel.windowID)) break;
+        const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        const int y = event.wheel.y * flip, x = event.wheel.x * flip;
+        if (y != 0) s.input.PushWheel(y, (SDL_GetModState() & KMOD_SHIFT) != 0);
+        if (x != 0) s.input.PushWheel(-x, true);  // to the right: the next page
+        if (s.proc) s.input.Deliver(s.proc);
+        break;
+    }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        // The texture's contents (or the texture) are gone; the next frame is whole anyway.
+        // The texture's contents (or the texture) are gone: the frame on the screen is sent
+        // again, as the worker does not send a frame that stays the same.
         if (s.renderer) {
             std::string error;
-            std::lock_guard lock(s.frameLock);
-            MakeTexture(error);
+            {
+                std::lock_guard lock(s.frameLock);
+                if (MakeTexture(error)) s.pendingFull = true;
+            }
+            ApplyScaling();
+            ShowPendingFrame();
         }
         break;
     default:
@@ -373,6 +512,22 @@ bool HandleOwnEvent(const SDL_Event& event)
 int VirtualKey(const SDL_Keysym& key)
 {
     SDL_Keycode k = key.sym;
+    // With Num Lock off the keypad is the cursor block.
+    if ((key.mod & KMOD_NUM) == 0) {
+        switch (k) {
+        case SDLK_KP_8: return 38;
+        case SDLK_KP_2: return 40;
+        case SDLK_KP_4: return 37;
+        case SDLK_KP_6: return 39;
+        case SDLK_KP_9: return 33;
+        case SDLK_KP_3: return 34;
+        case SDLK_KP_7: return 36;
+        case SDLK_KP_1: return 35;
+        case SDLK_KP_0: return 45;
+        case SDLK_KP_PERIOD: return 46;
+        default: break;
+        }
+    }
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
@@ -385,6 +540,7 @@ int VirtualKey(const SDL_Keysym& key)
     case SDLK_LCTRL: case SDLK_RCTRL: return 17;
     case SDLK_LALT: case SDLK_RALT: return 18;
     case SDLK_PAUSE: return 19;
+    case SDLK_PRINTSCREEN: return 44;
     case SDLK_CAPSLOCK: return 20;
     case SDLK_ESCAPE: return 27;
     case SDLK_SPACE: return 32;
@@ -522,27 +678,21 @@ bool CreateMainWindow(bool windowed, WindowProc proc, CursorHandle cursor, std::
     if (!sdl::EnsureVideo(error)) return false;
     State& s = S();
     s.windowed = windowed;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = Width, h = Height;
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (!windowed) {
-        // A borderless window over the whole desktop, also where no window manager makes
-        // full screen windows for us.
-        SDL_DisplayMode desktop{};
-        x = y = 0;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            w = desktop.w;
-            h = desktop.h;
-        }
-        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+    s.scaling = LoadScaling();
+    DefaultWindowSize(s.windowWidth, s.windowHeight);
+    // High-DPI displays get the full drawable size.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     // Ready for the OpenGL renderer the display will make, which would otherwise destroy the
     // window and make it again; without OpenGL the software renderer takes it as it is.
-    s.window = SDL_CreateWindow("Mivora", x, y, w, h, flags | SDL_WINDOW_OPENGL);
-    if (!s.window) s.window = SDL_CreateWindow("Mivora", x, y, w, h, flags);
+    s.window = SDL_CreateWindow("Mivora", x, y, s.windowWidth, s.windowHeight, flags | SDL_WINDOW_OPENGL);
+    if (!s.window) s.window = SDL_CreateWindow("Mivora", x, y, s.windowWidth, s.windowHeight, flags);
     if (!s.window) {
         error = SDL_GetError();
         return false;
     }
+    SDL_SetWindowMinimumSize(s.window, Width / 2, Height / 2);
+    if (!windowed) EnterFullscreen();
     if (cursor) {
         s.cursor = static_cast<SDL_Cursor*>(cursor);
         s.cursorTaken = false;
@@ -595,6 +745,8 @@ void RunMessageLoop()
 }
 
 void PostQuit() { S().quit = true; }
+
+void InputPolled() { S().input.Polled(); }
 
 void SendClose()
 {
@@ -655,6 +807,12 @@ bool OpenDisplay(bool windowed, bool waitVsync, bool useBltFast, ScreenLayout& l
         error = "CreateSurface FAILED !\n" + reason;
         return false;
     }
+    ApplyScaling();
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(s.window));
+    const int refresh =
+        SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    s.period = std::chrono::microseconds(1000000 / refresh);
     s.useBltFast = useBltFast;
     s.waitVsync = waitVsync;
     s.pending.assign(static_cast<size_t>(Width) * Height * s.bytesPerPixel, 0);
@@ -668,17 +826,27 @@ void* BeginFrame(int& pitch)
 {
     State& s = S();
     if (!s.texture) return nullptr;
-    if (s.waitVsync) {
-        // As a flip waits for the one queued before it: until the last frame is on the
-        // screen. Bounded, so a stalled main thread cannot hang us.
-        std::unique_lock lock(s.lock);
-        s.changed.wait_for(lock, std::chrono::milliseconds(250),
-                           [&] { return s.shown >= s.submitted || !s.loopRunning; });
-    }
     s.frameLock.lock();  // released by EndFrame
     pitch = Width * s.bytesPerPixel;
     return s.pending.data();
 }
+
+namespace {
+// Sleeps out the rest of the frame period; a frame that comes late goes at once and starts
+// the next period.
+void WaitForFramePeriod()
+{
+    State& s = S();
+    const auto now = std::chrono::steady_clock::now();
+    const auto due = s.lastFrame + s.period;
+    if (now < due) {
+        std::this_thread::sleep_until(due);
+        s.lastFrame = due;
+    } else {
+        s.lastFrame = now;
+    }
+}
+}  // namespace
 
 void EndFrame()
 {
@@ -686,9 +854,23 @@ void EndFrame()
     State& s = S();
     bool post = !s.pendingFull;
     s.pendingFull = true;
-    ++s.submitted;
+    const uint64_t mine = ++s.submitted;
     s.frameLock.unlock();
     if (post) PushUser(FrameReady);
+    if (s.waitVsync) {
+        // As a flip waits for the vertical blank: until the frame is on the screen. Bounded,
+        // so a stalled main thread cannot hang us.
+        std::unique_lock lock(s.lock);
+        s.changed.wait_for(lock, std::chrono::milliseconds(250),
+                           [&] { return s.shown >= mine || !s.loopRunning; });
+    }
+    WaitForFramePeriod();
+}
+
+void RepeatFrame()
+{
+    SyncPoint sync;
+    WaitForFramePeriod();
 }
 
 void CloseDisplay()
