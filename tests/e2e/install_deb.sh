@@ -3,17 +3,10 @@
 # compressed man pages and the package's documents, owned by root, its libraries found by
 # dpkg-shlibdeps, and checksums that hold.
 set -u
+source "$(dirname "$0")/lib.bash"
 BUILD=$MIVORA_BUILD_DIR
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-passed=0
-
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 
 sh "$MIVORA_SOURCE_DIR/scripts/make-deb" "$BUILD" "$WORK" >"$WORK/make-deb.txt" 2>&1
 check "make-deb runs" test $? = 0
@@ -45,5 +38,4 @@ check "the sample issue is the build's" cmp -s "$BUILD/issue/mivora.rs" "$WORK/x
 check "the copyright file carries the font licence" \
     grep -q "SIL OPEN FONT LICENSE Version 1.1" "$WORK/x/usr/share/doc/mivora/copyright"
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish

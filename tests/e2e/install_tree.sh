@@ -8,14 +8,7 @@ source "$(dirname "$0")/lib.bash"
 BUILD=$MIVORA_BUILD_DIR
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-passed=0
 
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 # silent COMMAND...: succeeds and says nothing, on either stream.
 silent() {
     local out
@@ -103,5 +96,4 @@ check "uninstall runs" test $? = 0
 check "uninstall leaves no file behind" test -z "$(find "$DEST" ! -type d)"
 check "uninstall removes the sample issue's folder" test ! -e "$PREFIX/share/mivora"
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish

@@ -63,3 +63,17 @@ png_header() {
 png_from_rgb() {
     convert -size "${1}x${2}" -depth 8 rgb:- "PNG24:$3"
 }
+
+# check WHAT COMMAND...: counts the command's outcome, naming WHAT when it fails; finish prints
+# the tally and fails the script if anything failed.
+failures=0
+passed=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+finish() {
+    echo "$passed passed, $failures failed"
+    [ "$failures" = 0 ]
+}

@@ -10,14 +10,6 @@ TOOL="$MIVORA_BUILD_DIR/mivora-tool"
 WORK=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || { chmod -R u+w "$WORK"; rm -rf "$WORK"; }' EXIT
 chmod 755 "$WORK"
-failures=0
-passed=0
-
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 
 # The reader: an unprivileged user when we are root, with a home of its own.
 HOME_DIR=$WORK/home
@@ -154,5 +146,4 @@ check "Save Setup writes the issue's own file back" \
     test "$(cfg_field "$WORK/named/mivora.cfg" UseMsxPlayer)" = 1
 check "and leaves the reader's alone" test "$(cfg_field "$USER_CFG" UseMMX)" = 1
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish

@@ -7,14 +7,6 @@ source "$(dirname "$0")/lib.bash"
 REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-passed=0
-
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 
 # run DIR ARGS...: the magazine started, run for a while and left with X, from DIR.
 run() {
@@ -82,5 +74,4 @@ cp "$WORK/issue/mivora.rs" "$WORK/elsewhere/"
 run "$WORK/elsewhere"
 check "an issue here wins over the installed one" grep -qF "(BASS)" "$WORK/out.txt"
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish

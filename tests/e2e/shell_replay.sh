@@ -5,8 +5,6 @@ source "$(dirname "$0")/lib.bash"
 REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-passed=0
 
 # A one-member archive, stored: 273-byte header (magic 0x666, 257-byte name, stored size,
 # unpacked size, compressed flag) and the bytes.
@@ -112,5 +110,4 @@ if run still-running 3 "# nothing"; then
     check still-running "message" grep -qx "replay: still running" "$CASE/err.txt"
 fi
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish

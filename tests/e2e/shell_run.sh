@@ -6,20 +6,12 @@ source "$(dirname "$0")/lib.bash"
 REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-passed=0
 
 # The packed sample issue, with the silent player so no device is needed.
 prepare() {
     mkdir -p "$1"
     cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$1"/
     cfg_write "$1/mivora.cfg" UseMsxPlayer=0
-}
-
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 
 # A 640 x 480 8-bit RGB PNG with any pixel that is not black?
@@ -40,5 +32,4 @@ check "the frame after the close request is on screen and not black" not_black "
 check "same script, same frames" cmp -s "$WORK/run1/one.png" "$WORK/run2/one.png"
 check "same script, same later frames" cmp -s "$WORK/run1/two.png" "$WORK/run2/two.png"
 
-echo "$passed passed, $failures failed"
-[ "$failures" = 0 ]
+finish
