@@ -15,15 +15,13 @@ cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK"
 # Silent player: the run needs no sound device.
 cfg_write "$WORK/mivora.cfg" UseMsxPlayer=0
 
-cat > "$WORK/inner.sh" <<'INNER'
-set -u
-cd "$1"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-"$2" -win > out.txt 2> err.txt &
-pid=$!
+# What both X sessions below share; $pid is the program under test.
+cat > "$WORK/x11.bash" <<'X11'
 fail() { echo "FAIL: $*"; cat out.txt err.txt; kill "$pid" 2> /dev/null; exit 1; }
 # poll TRIES COMMAND...: runs the command every 0.2 s until it succeeds
 poll() { local n=$1; shift; for ((i = 0; i < n; i++)); do "$@" && return 0; sleep 0.2; done; return 1; }
+# Windows come and go while xdotool walks the tree: its complaints are noise.
+find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 | grep .; }
 # Is the window's part of the screen more than black? (The whole screen is grabbed: a grab of
 # the GL window by id can stall.)
 bright() {
@@ -31,9 +29,17 @@ bright() {
     timeout 5 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2" 2> /dev/null &&
         [ "$(convert "$2" -format '%[fx:mean>0.05]' info:)" = 1 ]
 }
+X11
+export X11_LIB="$WORK/x11.bash"
 
-# Windows come and go while xdotool walks the tree: its complaints are noise.
-find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 | grep .; }
+cat > "$WORK/inner.sh" <<'INNER'
+set -u
+cd "$1"
+source "$X11_LIB"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+"$2" -win > out.txt 2> err.txt &
+pid=$!
+
 poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
 launcher=$(find_window '^Mivora#2$')
 # The magazine window exists, hidden, before the launcher; it is made once and kept.
@@ -89,11 +95,9 @@ chmod +x "$SIZES/bin/xdg-open"
 cat > "$SIZES/inner.sh" <<'INNER'
 set -u
 cd "$1"
+source "$X11_LIB"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy PATH="$1/bin:$PATH" HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config"
 pid=
-fail() { echo "FAIL: $*"; cat out.txt err.txt; kill "$pid" 2> /dev/null; exit 1; }
-poll() { local n=$1; shift; for ((i = 0; i < n; i++)); do "$@" && return 0; sleep 0.2; done; return 1; }
-find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 | grep .; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$magazine" 2> /dev/null)"; }
 has_size() { geometry && [ "$WIDTH $HEIGHT" = "$1 $2" ]; }
 
@@ -104,6 +108,7 @@ start() {
     poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
     local launcher
     launcher=$(find_window '^Mivora#2$')
+    poll 25 bright "$launcher" launcher.png || fail "launcher not drawn"
     eval "$(xdotool getwindowgeometry --shell "$launcher")"
     xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
     poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
