@@ -69,6 +69,18 @@ bool SameName(const char* a, const char* b)
 
 void Pause() { plat::Sleep(RepeatPause); }
 
+// The document at `path` replaces the one on screen; false when it does not lay out and the
+// preview keeps the page instead.
+bool SwitchDocument(const char* path)
+{
+    Article* next = OpenNextDocument(path);
+    if (!next && PreviewActive()) return false;
+    ShowDocument(next);
+    if (Settings.CrossFade == 1) CrossFadePending = 1;
+    if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+    return true;
+}
+
 void CloseDocument()
 {
     if (!ArticlePointer) return;
@@ -246,25 +258,13 @@ bool RunPass(LoopState& state)
         std::memcpy(History[HistoryDepth].Path, ArticlePointer->FileName,
                     sizeof History[HistoryDepth].Path);
         History[HistoryDepth].TopRow = ArticlePointer->TopRow;
-        // (Only the preview stays on this page when the next one does not lay out.)
-        Article* next = OpenNextDocument(RequestedPath);
-        if (next || !PreviewActive()) {
-            ShowDocument(next);
-            if (Settings.CrossFade == 1) CrossFadePending = 1;
-            if (!ArticlePointer) FatalError("ArticlePointer == NULL");
-        } else {
-            --HistoryDepth;
-        }
+        if (!SwitchDocument(RequestedPath)) --HistoryDepth;
         Pause();
     }
     if (state.BackRequested == 1) {
         state.BackRequested = 0;
         if (HistoryDepth >= 0) {
-            Article* previous = OpenNextDocument(History[HistoryDepth].Path);
-            if (previous || !PreviewActive()) {
-                ShowDocument(previous);
-                if (Settings.CrossFade == 1) CrossFadePending = 1;
-                if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+            if (SwitchDocument(History[HistoryDepth].Path)) {
                 // A preview's document may have become shorter meanwhile.
                 KeepRow(ArticlePointer, History[HistoryDepth].TopRow);
                 --HistoryDepth;
