@@ -5,7 +5,8 @@ CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-asan bench fuzz install uninstall deb clean
+.PHONY: all deps configure build run test test-asan bench fuzz install uninstall deb clean web serve-web \
+	test-web
 
 all: build
 
@@ -59,6 +60,29 @@ uninstall: build
 
 deb: build
 	sh scripts/make-deb $(BUILD)
+
+# The reader in a browser: build/web/ serves from any static server that sends the two
+# cross-origin-isolation headers (see README). The libraries are built once, under
+# $(BUILD)/web-deps; the sample issue comes from the native build.
+WEB_DEPS  = $(CURDIR)/$(BUILD)/web-deps
+WEB_BUILD = $(BUILD)/web-build
+web: build
+	JOBS=$(JOBS) WEB_DEPS=$(WEB_DEPS) nice -n 15 bash scripts/build-web-deps
+	WEB_DEPS=$(WEB_DEPS) bash -c 'source scripts/web-env && \
+	    nice -n 15 emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	        -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
+	        -DCMAKE_PREFIX_PATH=$(WEB_DEPS)/prefix -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS)/prefix \
+	        -DCMAKE_CROSSCOMPILING_EMULATOR=$(WEB_DEPS)/node -DMIVORA_TESTS=OFF -DMIVORA_BENCH=OFF \
+	        -DMIVORA_WEB_ISSUE=$(CURDIR)/$(BUILD)/issue -DMIVORA_WEB_OUT=$(CURDIR)/$(BUILD)/web > /dev/null && \
+	    nice -n 15 cmake --build $(WEB_BUILD) -j $(JOBS)'
+	@du -sh $(BUILD)/web
+
+serve-web:
+	python3 scripts/serve-web $(BUILD)/web
+
+# Not part of `make test`: the web build takes long on two cores.
+test-web: web
+	MIVORA_BUILD_DIR=$(CURDIR)/$(BUILD) MIVORA_SOURCE_DIR=$(CURDIR) bash tests/web/run.sh
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
-replay=$build/mivora-replay
+replay=${MIVORA_REPLAY:-$build/mivora-replay}
 issue=$build/issue
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT

@@ -1,6 +1,8 @@
 // Modal dialogs drawn by us in a small window of their own: a grey face, bevelled buttons,
 // check boxes, radio buttons, group boxes and a focus rectangle, text through FreeType.
 // The keyboard and click rules are the shared dialog manager's.
+// In a browser every window shares the one canvas and each window receives every event, so
+// there the dialog is drawn with a frame and caption in the middle of the main window.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -102,18 +104,30 @@ constexpr Rgb Dark{64, 64, 64};
 constexpr Rgb Black{0, 0, 0};
 constexpr Rgb White{255, 255, 255};
 
-// A 32-bit canvas over the window's surface.
+#ifdef __EMSCRIPTEN__
+constexpr bool OwnWindow = false;
+#else
+constexpr bool OwnWindow = true;
+#endif
+
+// A 32-bit canvas over the window's surface; coordinates are the dialog's, `origin` away from
+// the surface's.
 struct Canvas {
     SDL_Surface* surface;
+    SDL_Point origin;
 
     void Pixel(int x, int y, Rgb c)
     {
+        x += origin.x;
+        y += origin.y;
         if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) return;
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
         row[x] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
     }
     void Blend(int x, int y, Rgb c, int alpha)
     {
+        x += origin.x;
+        y += origin.y;
         if (x < 0 || y < 0 || x >= surface->w || y >= surface->h || alpha == 0) return;
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
         uint8_t r, g, b;
@@ -123,7 +137,7 @@ struct Canvas {
     }
     void Fill(int x, int y, int w, int h, Rgb c)
     {
-        SDL_Rect rect{x, y, w, h};
+        SDL_Rect rect{x + origin.x, y + origin.y, w, h};
         SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, c.r, c.g, c.b));
     }
     void HLine(int x, int y, int w, Rgb c) { Fill(x, y, w, 1, c); }
@@ -255,13 +269,32 @@ void DrawControl(Canvas& canvas, const Layout& layout, const Dialog& dialog, int
     }
 }
 
-void Draw(SDL_Window* window, const Layout& layout, const Dialog& dialog, int pressed)
+// The caption bar's height when the dialog draws its own frame.
+int CaptionHeight() { return DialogFont().height + 4; }
+
+// The frame a window manager would give the dialog, around (0, 0, w, h).
+void DrawFrame(Canvas& canvas, int w, int h, const std::string& caption)
+{
+    const int top = -CaptionHeight() - 3;
+    canvas.Fill(-3, top, w + 6, h + 3 - top, Face);
+    canvas.Bevel(-3, top, w + 6, h + 3 - top, Light, Dark);
+    canvas.Fill(-1, top + 2, w + 2, CaptionHeight(), Rgb{0, 0, 128});
+    canvas.Text(3, top + 4, caption, White);
+}
+
+void Draw(SDL_Window* window, SDL_Point origin, int width, int height, const Layout& layout,
+          const Dialog& dialog, int pressed)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || surface->format->BytesPerPixel != 4) return;
     SDL_LockSurface(surface);
-    Canvas canvas{surface};
-    canvas.Fill(0, 0, surface->w, surface->h, Face);
+    Canvas canvas{surface, origin};
+    if (OwnWindow) {
+        canvas.Fill(0, 0, surface->w, surface->h, Face);
+    } else {
+        canvas.Fill(-origin.x, -origin.y, surface->w, surface->h, Black);
+        DrawFrame(canvas, width, height, dialog.Template.Caption);
+    }
     // Group boxes first, so the controls inside stay on top.
     for (size_t i = 0; i < dialog.Template.Controls.size(); ++i)
         if (dialog.Template.Controls[i].Kind == ControlKind::GroupBox)
@@ -314,16 +347,24 @@ void RunModalDialog(Dialog& dialog)
     const Layout layout = MeasureLayout();
     const int width = dialog.Template.Width * layout.baseX / 4;
     const int height = dialog.Template.Height * layout.baseY / 8;
-    SDL_Window* window = SDL_CreateWindow(dialog.Template.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    SDL_Window* window = OwnWindow ? SDL_CreateWindow(dialog.Template.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                                      SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN)
+                                   : sdl::MainWindow();
     if (!window) {
         EndDialog(dialog, 0);
         return;
     }
+    SDL_Point origin{0, 0};
+    if (!OwnWindow) {
+        int w, h;
+        SDL_GetWindowSize(window, &w, &h);
+        origin = {(w - width) / 2, (h - height + CaptionHeight()) / 2};
+        SDL_ShowWindow(window);
+    }
     SDL_RaiseWindow(window);
     const Uint32 windowId = SDL_GetWindowID(window);
     int pressed = -1, captured = -1;
-    Draw(window, layout, dialog, pressed);
+    Draw(window, origin, width, height, layout, dialog, pressed);
     SDL_Event event;
     while (!dialog.Ended && SDL_WaitEvent(&event)) {
         if (sdl::HandleOwnEvent(event)) continue;
@@ -346,25 +387,29 @@ void RunModalDialog(Dialog& dialog)
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID != windowId || event.button.button != SDL_BUTTON_LEFT) break;
-            captured = HitTest(layout, dialog, event.button.x, event.button.y);
+            captured = HitTest(layout, dialog, event.button.x - origin.x, event.button.y - origin.y);
             pressed = captured;
             break;
         case SDL_MOUSEMOTION:
             if (captured >= 0)
-                pressed = HitTest(layout, dialog, event.motion.x, event.motion.y) == captured ? captured : -1;
+                pressed = HitTest(layout, dialog, event.motion.x - origin.x, event.motion.y - origin.y) == captured
+                              ? captured
+                              : -1;
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT) break;
-            if (captured >= 0 && HitTest(layout, dialog, event.button.x, event.button.y) == captured)
+            if (captured >= 0 &&
+                HitTest(layout, dialog, event.button.x - origin.x, event.button.y - origin.y) == captured)
                 ClickControl(dialog, captured);
             captured = pressed = -1;
             break;
         default:
             break;
         }
-        if (!dialog.Ended) Draw(window, layout, dialog, pressed >= 0 ? pressed : dialog.Pushed);
+        if (!dialog.Ended)
+            Draw(window, origin, width, height, layout, dialog, pressed >= 0 ? pressed : dialog.Pushed);
     }
-    SDL_DestroyWindow(window);
+    if (OwnWindow) SDL_DestroyWindow(window);
 }
 
 }  // namespace plat

@@ -509,6 +509,8 @@ bool HandleOwnEvent(const SDL_Event& event)
     return true;
 }
 
+SDL_Window* MainWindow() { return S().window; }
+
 int VirtualKey(const SDL_Keysym& key)
 {
     SDL_Keycode k = key.sym;
@@ -610,6 +612,7 @@ void WaitUntilElapsed(uint32_t start, uint32_t ms)
 }
 
 // ---- Message box, cursor, shell --------------------------------------------------------
+#ifndef __EMSCRIPTEN__  // the browser's are in platform/web
 void MessageBox(const char* caption, const char* text)
 {
     State& s = S();
@@ -619,6 +622,7 @@ void MessageBox(const char* caption, const char* text)
         std::fprintf(stderr, "%s: %s\n", caption, text);
     }
 }
+#endif
 
 int ShowCursor(bool show)
 {
@@ -632,6 +636,7 @@ int ShowCursor(bool show)
     return count;
 }
 
+#ifndef __EMSCRIPTEN__
 void ShellOpen(const char* target)
 {
     // Never through a shell: the target is one argument of xdg-open.
@@ -643,6 +648,7 @@ void ShellOpen(const char* target)
         std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     }
 }
+#endif
 
 CursorHandle SetCursor(CursorHandle cursor)
 {

@@ -13,5 +13,7 @@ bool EnsureVideo(std::string& error);
 bool HandleOwnEvent(const SDL_Event& event);
 // Virtual-key code of a key, 0 for keys the magazine does not know.
 int VirtualKey(const SDL_Keysym& key);
+// The main window, null before it is made.
+SDL_Window* MainWindow();
 
 }  // namespace plat::sdl

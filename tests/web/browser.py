@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, driven over its DevTools protocol in real time (threads do
+not start under virtual time): the mouse clicks "Run Mivora" in the launcher drawn on the
+canvas, the contents page must settle to the native program's frame, then a click on its first
+link must bring the article's native frame. Frames are compared at the program's own 5-bit
+precision. Usage: browser.py BUILD SOURCE WORK"""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+import urllib.request
+
+import websocket
+
+BUILD, SOURCE, WORK = sys.argv[1:4]
+WIDTH, HEIGHT = 640, 480
+TIMEOUT = 180  # seconds of real time for each wait; the machine may be busy
+
+
+def fail(message):
+    print(f'FAIL: {message}', file=sys.stderr)
+    sys.exit(1)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def rgb_of_png(path):
+    return subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], check=True,
+                          capture_output=True).stdout
+
+
+def save_png(rgb, path):
+    subprocess.run(['convert', '-size', f'{WIDTH}x{HEIGHT}', '-depth', '8', 'rgb:-', path],
+                   input=rgb, check=True)
+
+
+def differing(a, b):
+    """Pixels whose colour differs in the top five bits of a channel."""
+    return sum(1 for i in range(0, len(a), 3)
+               if any((a[i + k] >> 3) != (b[i + k] >> 3) for k in range(3)))
+
+
+# ---- the native frames and the served folder ------------------------------------------------
+os.makedirs(WORK, exist_ok=True)
+site = os.path.join(WORK, 'site')
+shutil.copytree(os.path.join(BUILD, 'web'), site, dirs_exist_ok=True)
+native = os.path.join(WORK, 'native')
+os.makedirs(native, exist_ok=True)
+# Settings without timed effects, music or vsync, so the frames do not depend on speed; the
+# page reads the same file beside the issue.
+subprocess.run(['bash', '-c', f'source {SOURCE}/tests/e2e/lib.bash && cfg_write mivora.cfg "${{QUIET_CFG[@]}}"'],
+               cwd=native, check=True)
+for name in ['mivora.rs', 'Msx0.xm', 'Msx1.xm', 'Msx2.xm']:
+    shutil.copy(os.path.join(BUILD, 'issue', name), native)
+shutil.copy(os.path.join(native, 'mivora.cfg'), site)
+
+# The first link of the contents page that shows without scrolling.
+layout = json.loads(subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'layout', 'mivora.rs', 'ARTS/menu.lg2'],
+                                   cwd=native, check=True, capture_output=True, text=True).stdout)
+first_top = layout['lines'][0]['top']
+link = next(line for line in layout['lines']
+            if (line['command'] or '').upper().startswith('ART:') and line['bottom'] - first_top < 336)
+link_x = (link['left'] + link['right']) // 2
+link_y = 60 + link['top'] - first_top + (link['bottom'] - link['top']) // 2
+with open(os.path.join(native, 'script.txt'), 'w') as script:
+    script.write(f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
+                 f'click {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\nshot page.png\n')
+subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=native, check=True,
+               stdout=subprocess.DEVNULL)
+expected_menu = rgb_of_png(os.path.join(native, 'menu.png'))
+expected_page = rgb_of_png(os.path.join(native, 'page.png'))
+if expected_menu == expected_page:
+    fail('the native link click did not change the frame')
+
+# ---- the browser ------------------------------------------------------------------------------
+server = subprocess.Popen([sys.executable, os.path.join(SOURCE, 'scripts/serve-web'), site, '0'],
+                          stdout=subprocess.PIPE, text=True)
+url = server.stdout.readline().split()[1]
+port = free_port()
+chrome = subprocess.Popen(
+    ['chromium', '--headless', '--no-sandbox', '--disable-gpu', f'--remote-debugging-port={port}',
+     '--remote-allow-origins=*', f'--window-size={WIDTH},{HEIGHT}', '--autoplay-policy=no-user-gesture-required',
+     f'--user-data-dir={os.path.join(WORK, "profile")}', 'about:blank'],
+    stdout=subprocess.DEVNULL, stderr=open(os.path.join(WORK, 'chromium.log'), 'w'))
+console = open(os.path.join(WORK, 'console.txt'), 'w')
+try:
+    for _ in range(300):
+        try:
+            tabs = json.load(urllib.request.urlopen(f'http://127.0.0.1:{port}/json'))
+            break
+        except OSError:
+            time.sleep(0.2)
+    else:
+        fail('Chromium did not start')
+    ws = websocket.create_connection(next(t for t in tabs if t['type'] == 'page')['webSocketDebuggerUrl'],
+                                     timeout=60)
+    ids = [0]
+
+    def note(message):
+        method = message.get('method')
+        if method == 'Runtime.consoleAPICalled':
+            args = message['params']['args']
+            console.write(' '.join(str(a.get('value', a.get('description', ''))) for a in args) + '\n')
+        elif method == 'Runtime.exceptionThrown':
+            console.write('EXCEPTION ' + json.dumps(message['params']['exceptionDetails'])[:2000] + '\n')
+        elif method == 'Page.javascriptDialogOpening':
+            console.write('DIALOG ' + message['params']['message'] + '\n')
+        console.flush()
+
+    def call(method, **params):
+        ids[0] += 1
+        ws.send(json.dumps({'id': ids[0], 'method': method, 'params': params}))
+        while True:
+            message = json.loads(ws.recv())
+            if message.get('id') == ids[0]:
+                if 'error' in message:
+                    fail(f'{method}: {message["error"]}')
+                return message['result']
+            note(message)
+
+    def evaluate(expression):
+        return call('Runtime.evaluate', expression=expression, returnByValue=True)['result'].get('value')
+
+    def canvas():
+        data = evaluate('''(() => {
+            const c = document.getElementById('canvas');
+            const ctx = c.width == 640 && c.height == 480 ? c.getContext('2d') : null;
+            if (!ctx) return null;
+            const d = ctx.getImageData(0, 0, 640, 480).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+            return btoa(s);
+        })()''')
+        return base64.b64decode(data) if data else None
+
+    def page_point(x, y):
+        box = evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                       " return [r.left, r.top, r.width, r.height]; })()")
+        return box[0] + (x + 0.5) * box[2] / WIDTH, box[1] + (y + 0.5) * box[3] / HEIGHT
+
+    def click(x, y):
+        px, py = page_point(x, y)
+        call('Input.dispatchMouseEvent', type='mouseMoved', x=px, y=py)
+        time.sleep(0.2)
+        call('Input.dispatchMouseEvent', type='mousePressed', x=px, y=py, button='left', clickCount=1)
+        time.sleep(0.2)
+        call('Input.dispatchMouseEvent', type='mouseReleased', x=px, y=py, button='left', clickCount=1)
+        time.sleep(0.2)
+        px, py = page_point(1, 1)
+        call('Input.dispatchMouseEvent', type='mouseMoved', x=px, y=py)
+
+    def wait_for(test, what):
+        end = time.time() + TIMEOUT
+        last = None
+        while time.time() < end:
+            last = canvas()
+            if last and test(last):
+                return last
+            time.sleep(0.5)
+        if last:
+            save_png(last, os.path.join(WORK, 'last.png'))
+        fail(f'{what} within {TIMEOUT} s (the last frame: {WORK}/last.png; console: {WORK}/console.txt)')
+
+    call('Runtime.enable')
+    call('Page.enable')
+    call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+    call('Page.navigate', url=url)
+
+    # The launcher: its caption bar is the only navy on the canvas; the first button sits
+    # 5 to 20 dialog units below the caption, whose height is the font's plus 4.
+    def navy_box(rgb):
+        xs, ys = [], []
+        for i in range(0, len(rgb), 3):
+            if rgb[i:i + 3] == b'\x00\x00\x80':
+                xs.append(i // 3 % WIDTH)
+                ys.append(i // 3 // WIDTH)
+        return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+    launcher = wait_for(navy_box, 'the launcher did not show')
+    x0, y0, x1, y1 = navy_box(launcher)
+    base_y = y1 - y0 + 1 - 4
+    run_x, run_y = (x0 + x1) // 2, y1 + 2 + (25 * base_y) // 16
+    save_png(launcher, os.path.join(WORK, 'launcher.png'))
+    click(run_x, run_y)
+
+    menu = wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'the contents page did not settle to the native frame')
+    save_png(menu, os.path.join(WORK, 'menu.png'))
+    click(link_x, link_y)
+    wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{link["command"]} did not show as natively')
+    print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames')
+finally:
+    chrome.terminate()
+    chrome.wait(10)
+    server.terminate()
+    server.wait(10)
