@@ -25,13 +25,18 @@ foreach(file ${MIVORA_WEB_FONT_FILES})
     list(APPEND MIVORA_WEB_PRELOAD --preload-file "${file}@${file}")
 endforeach()
 
+# fontconfig is static here: its parser comes along.
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+target_link_libraries(mivora PRIVATE PkgConfig::EXPAT)
+target_link_libraries(mivora-replay PRIVATE PkgConfig::EXPAT)
+
 # SDL built outside Emscripten's ports needs what the port's link step adds for its audio.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 # The message loop and the dialogs wait for events on the browser's main thread: asyncify
 # lets them give the browser its turn.
 target_link_options(mivora PRIVATE
     -sASYNCIFY -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
-    -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -sINVOKE_RUN=0
+    -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
     ${MIVORA_WEB_PRELOAD})
 set_target_properties(mivora PROPERTIES LINK_DEPENDS "${MIVORA_WEB_FONT_FILES}")
 

@@ -193,6 +193,8 @@ try:
 
     menu = wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'the contents page did not settle to the native frame')
     save_png(menu, os.path.join(WORK, 'menu.png'))
+    with open(os.path.join(WORK, 'browser.png'), 'wb') as shot:
+        shot.write(base64.b64decode(call('Page.captureScreenshot', format='png')['data']))
     click(link_x, link_y)
     wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{link["command"]} did not show as natively')
     print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames')
