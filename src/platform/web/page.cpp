@@ -7,6 +7,9 @@
 
 #include "platform/platform.h"
 
+// The JavaScript below names its arguments $0, $1.
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 namespace plat {
 
 void MessageBox(const char* caption, const char* text)
