@@ -20,15 +20,17 @@ foreach(face ${MIVORA_WEB_FACES})
     endif()
 endforeach()
 list(REMOVE_DUPLICATES MIVORA_WEB_FONT_FILES)
-set(MIVORA_WEB_PRELOAD --preload-file /etc/fonts@/etc/fonts)
+# SHELL: keeps CMake from folding the repeated flag into one.
+set(MIVORA_WEB_PRELOAD "SHELL:--preload-file /etc/fonts@/etc/fonts")
 foreach(file ${MIVORA_WEB_FONT_FILES})
-    list(APPEND MIVORA_WEB_PRELOAD --preload-file "${file}@${file}")
+    list(APPEND MIVORA_WEB_PRELOAD "SHELL:--preload-file ${file}@${file}")
 endforeach()
 
 # fontconfig is static here: its parser comes along.
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-target_link_libraries(mivora PRIVATE PkgConfig::EXPAT)
-target_link_libraries(mivora-replay PRIVATE PkgConfig::EXPAT)
+target_link_libraries(mivora_system PUBLIC PkgConfig::EXPAT)
+# The authors' tool stays a desktop program.
+set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # SDL built outside Emscripten's ports needs what the port's link step adds for its audio.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")

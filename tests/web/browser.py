@@ -72,7 +72,7 @@ link_x = (link['left'] + link['right']) // 2
 link_y = 60 + link['top'] - first_top + (link['bottom'] - link['top']) // 2
 with open(os.path.join(native, 'script.txt'), 'w') as script:
     script.write(f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
-                 f'click {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\nshot page.png\n')
+                 f'move {link_x} {link_y}\nframes 2\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\nshot page.png\ntap 88\n')
 subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=native, check=True,
                stdout=subprocess.DEVNULL)
 expected_menu = rgb_of_png(os.path.join(native, 'menu.png'))
