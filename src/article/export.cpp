@@ -64,9 +64,11 @@ void ExportArticleText(Article* article)
         }
         FILE* file = fdopen(fd, "wb");
         if (file) {
-            if (std::fwrite(out, 1, size_t(count), file) != size_t(count) || std::fflush(file) != 0)
+            const bool written = std::fwrite(out, 1, size_t(count), file) == size_t(count);
+            if (std::fclose(file) == 0 && written)
+                plat::FileSaved(name);
+            else
                 std::fprintf(stderr, "export: cannot write %s\n", name.c_str());
-            std::fclose(file);
         } else {
             close(fd);
         }

@@ -24,6 +24,9 @@ int ShowCursor(bool show);
 // Opens a URL or mail address in the desktop's handler, without waiting and never through
 // a shell.
 void ShellOpen(const char* target);
+// A file the reader asked for (a saved article, a screenshot) has been written: the browser
+// hands it over as a download; on the desktop it stays where it is.
+void FileSaved(const std::string& path);
 
 // ---- Cursor images ------------------------------------------------------------------------
 using CursorHandle = void*;

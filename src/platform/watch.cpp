@@ -1,6 +1,20 @@
 // The live preview's folder watch on inotify. The kernel queues an event while the write or
 // rename that causes it runs, so a poll after a change made at a sync point always sees it:
 // the headless platform's runs stay the same from one run to the next.
+#include "platform/platform.h"
+
+#ifdef __EMSCRIPTEN__
+// A browser has no folder of the author's to watch.
+namespace plat {
+bool WatchFolder(const std::string&) { return false; }
+const std::string& WatchedFolder()
+{
+    static const std::string none;
+    return none;
+}
+bool FolderChanged() { return false; }
+}  // namespace plat
+#else
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -8,8 +22,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-
-#include "platform/platform.h"
 
 namespace plat {
 namespace {
@@ -76,3 +88,4 @@ bool FolderChanged()
 }
 
 }  // namespace plat
+#endif

@@ -72,13 +72,15 @@ link_x = (link['left'] + link['right']) // 2
 link_y = 60 + link['top'] - first_top + (link['bottom'] - link['top']) // 2
 with open(os.path.join(native, 'script.txt'), 'w') as script:
     script.write(f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
-                 f'move {link_x} {link_y}\nframes 2\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\nshot page.png\ntap 88\n')
+                 f'move {link_x} {link_y}\nframes 2\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\nshot page.png\ntap 83\nframes 2\ntap 88\n')
 subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=native, check=True,
                stdout=subprocess.DEVNULL)
 expected_menu = rgb_of_png(os.path.join(native, 'menu.png'))
 expected_page = rgb_of_png(os.path.join(native, 'page.png'))
 if expected_menu == expected_page:
     fail('the native link click did not change the frame')
+with open(os.path.join(native, 'art-0.txt'), 'rb') as saved:
+    expected_text = saved.read()
 
 # ---- the browser ------------------------------------------------------------------------------
 server = subprocess.Popen([sys.executable, os.path.join(SOURCE, 'scripts/serve-web'), site, '0'],
@@ -157,6 +159,12 @@ try:
         px, py = page_point(1, 1)
         call('Input.dispatchMouseEvent', type='mouseMoved', x=px, y=py)
 
+    def tap(code, key):
+        for kind in ('keyDown', 'keyUp'):
+            call('Input.dispatchKeyEvent', type=kind, key=key, code='Key' + key.upper(),
+                 windowsVirtualKeyCode=code, nativeVirtualKeyCode=code)
+            time.sleep(0.2)
+
     def wait_for(test, what):
         end = time.time() + TIMEOUT
         last = None
@@ -171,6 +179,8 @@ try:
 
     call('Runtime.enable')
     call('Page.enable')
+    downloads = os.path.join(WORK, 'downloads')
+    call('Page.setDownloadBehavior', behavior='allow', downloadPath=downloads)
     call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
     call('Page.navigate', url=url)
 
@@ -197,7 +207,20 @@ try:
         shot.write(base64.b64decode(call('Page.captureScreenshot', format='png')['data']))
     click(link_x, link_y)
     wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{link["command"]} did not show as natively')
-    print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames')
+
+    # S saves the article's text: in the browser as a download.
+    tap(83, 's')
+    saved = os.path.join(downloads, 'art-0.txt')
+    end = time.time() + TIMEOUT
+    while not (os.path.exists(saved) and os.path.getsize(saved) == len(expected_text)) and time.time() < end:
+        time.sleep(0.5)
+    if not os.path.exists(saved):
+        fail('S did not download the article as art-0.txt')
+    with open(saved, 'rb') as text:
+        if text.read() != expected_text:
+            fail('the downloaded art-0.txt differs from the native program\'s')
+    print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames;'
+          ' S downloaded the text the native program saves')
 finally:
     chrome.terminate()
     chrome.wait(10)

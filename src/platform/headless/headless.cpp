@@ -135,6 +135,7 @@ void MessageBox(const char* caption, const char* text)
 }
 int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount; }
 void ShellOpen(const char* target) { std::fprintf(stderr, "replay: OPEN %s\n", OneLine(target).c_str()); }
+void FileSaved(const std::string&) {}
 
 CursorHandle SetCursor(CursorHandle cursor)
 {

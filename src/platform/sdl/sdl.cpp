@@ -277,6 +277,7 @@ void SaveShownFrame()
         std::fprintf(stderr, "mivora: screenshot not saved: %s\n", error.c_str());
     else
         std::fprintf(stderr, "mivora: screenshot saved as %s\n", path.c_str());
+    if (!path.empty()) FileSaved(path);
 }
 
 // The largest whole multiple of the frame within nine tenths of the desktop (2x on
@@ -648,6 +649,8 @@ void ShellOpen(const char* target)
         std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     }
 }
+
+void FileSaved(const std::string&) {}
 #endif
 
 CursorHandle SetCursor(CursorHandle cursor)

@@ -1,6 +1,6 @@
-// What the page does for the program in a browser: message boxes and opening links. Both run
-// on the browser's main thread, where the page lives; the worker waits for them as it waits
-// for a box to be closed on the desktop.
+// What the page does for the program in a browser: message boxes, saved files and links. All
+// run on the browser's main thread, where the page lives; the worker waits for them as it
+// waits for a box to be closed on the desktop.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -16,6 +16,21 @@ void MessageBox(const char* caption, const char* text)
 {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     MAIN_THREAD_EM_ASM({ alert(UTF8ToString($0) + '\n\n' + UTF8ToString($1)); }, caption, text);
+}
+
+// The page has no folders of the reader's to leave files in: a saved file is downloaded.
+void FileSaved(const std::string& path)
+{
+    MAIN_THREAD_EM_ASM({
+        const path = UTF8ToString($0);
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([FS.readFile(path)]));
+        link.download = path.split('/').pop();
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }, path.c_str());
 }
 
 // URLs and mail addresses open in a new tab or the mail program, as the browser decides.
