@@ -81,6 +81,17 @@ if expected_menu == expected_page:
     fail('the native link click did not change the frame')
 with open(os.path.join(native, 'art-0.txt'), 'rb') as saved:
     expected_text = saved.read()
+# The settings the native setup saves after "Use Scroll" is ticked and Save Setup pressed.
+setup_run = os.path.join(WORK, 'native-setup')
+os.makedirs(setup_run, exist_ok=True)
+for name in ['mivora.cfg', 'mivora.rs']:
+    shutil.copy(os.path.join(native, name), setup_run)
+with open(os.path.join(setup_run, 'script.txt'), 'w') as script:
+    script.write('dialog 102\ndialog 666\ndialog 207\ndialog 2\n')
+subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=setup_run, check=True,
+               stdout=subprocess.DEVNULL)
+with open(os.path.join(setup_run, 'mivora.cfg'), 'rb') as saved:
+    expected_cfg = saved.read()
 
 # ---- the browser ------------------------------------------------------------------------------
 server = subprocess.Popen([sys.executable, os.path.join(SOURCE, 'scripts/serve-web'), site, '0'],
@@ -105,6 +116,7 @@ try:
     ws = websocket.create_connection(next(t for t in tabs if t['type'] == 'page')['webSocketDebuggerUrl'],
                                      timeout=60)
     ids = [0]
+    loaded = [False]
 
     def note(message):
         method = message.get('method')
@@ -113,6 +125,8 @@ try:
             console.write(' '.join(str(a.get('value', a.get('description', ''))) for a in args) + '\n')
         elif method == 'Runtime.exceptionThrown':
             console.write('EXCEPTION ' + json.dumps(message['params']['exceptionDetails'])[:2000] + '\n')
+        elif method == 'Page.loadEventFired':
+            loaded[0] = True
         elif method == 'Page.javascriptDialogOpening':
             console.write('DIALOG ' + message['params']['message'] + '\n')
         console.flush()
@@ -159,6 +173,12 @@ try:
         px, py = page_point(1, 1)
         call('Input.dispatchMouseEvent', type='mouseMoved', x=px, y=py)
 
+    def reload():
+        loaded[0] = False
+        call('Page.reload')
+        while not loaded[0]:
+            note(json.loads(ws.recv()))
+
     def tap(code, key):
         for kind in ('keyDown', 'keyUp'):
             call('Input.dispatchKeyEvent', type=kind, key=key, code='Key' + key.upper(),
@@ -184,8 +204,9 @@ try:
     call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
     call('Page.navigate', url=url)
 
-    # The launcher: its caption bar is the only navy on the canvas; the first button sits
-    # 5 to 20 dialog units below the caption, whose height is the font's plus 4.
+    # A dialog's caption bar is the only navy on the canvas: one pixel wider than the dialog
+    # each side, its height the font's plus 4, ending 2 pixels above the dialog. Dialog units
+    # are a quarter of the base width and an eighth of the font height.
     def navy_box(rgb):
         xs, ys = [], []
         for i in range(0, len(rgb), 3):
@@ -194,12 +215,24 @@ try:
                 ys.append(i // 3 // WIDTH)
         return (min(xs), min(ys), max(xs), max(ys)) if xs else None
 
-    launcher = wait_for(navy_box, 'the launcher did not show')
-    x0, y0, x1, y1 = navy_box(launcher)
-    base_y = y1 - y0 + 1 - 4
-    run_x, run_y = (x0 + x1) // 2, y1 + 2 + (25 * base_y) // 16
+    def dialog_click(rgb, template_width, x, y):
+        x0, y0, x1, y1 = navy_box(rgb)
+        base_x = -(-4 * (x1 - x0 - 1) // template_width)
+        base_y = y1 - y0 + 1 - 4
+        click(x0 + 1 + x * base_x // 4, y1 + 2 + y * base_y // 8)
+        time.sleep(0.5)
+
+    def caption_width(rgb):
+        box = navy_box(rgb)
+        return box[2] - box[0] if box else 0
+
+    def launcher_shows(what):
+        return wait_for(lambda rgb: 0 < caption_width(rgb) < 400, what)
+
+    LAUNCHER_WIDTH, SETUP_WIDTH, SETUP_HEIGHT = 145, 213, 223
+    launcher = launcher_shows('the launcher did not show')
     save_png(launcher, os.path.join(WORK, 'launcher.png'))
-    click(run_x, run_y)
+    dialog_click(launcher, LAUNCHER_WIDTH, 72, 12)  # Run Mivora
 
     menu = wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'the contents page did not settle to the native frame')
     save_png(menu, os.path.join(WORK, 'menu.png'))
@@ -219,8 +252,39 @@ try:
     with open(saved, 'rb') as text:
         if text.read() != expected_text:
             fail('the downloaded art-0.txt differs from the native program\'s')
+
+    # Save Setup keeps the settings in the browser's storage: X ends the magazine, the page is
+    # opened again, "Use Scroll" ticked and saved, and the next visit reads it back.
+    cfg_path = '/home/web_user/.config/mivora/mivora.cfg'
+    tap(88, 'x')
+    reload()
+    launcher = launcher_shows('the launcher did not show again')
+    dialog_click(launcher, LAUNCHER_WIDTH, 72, 32)  # Enter setup
+    setup = wait_for(lambda rgb: caption_width(rgb) > 400, 'the setup dialog did not show')
+    x0, y0, x1, y1 = navy_box(setup)
+    if y1 + 2 + SETUP_HEIGHT * (y1 - y0 + 1 - 4) // 8 > HEIGHT:
+        fail('the setup dialog does not fit the canvas')
+    save_png(setup, os.path.join(WORK, 'setup.png'))
+    dialog_click(setup, SETUP_WIDTH, 10, 100)  # the box of Use Scroll
+    dialog_click(setup, SETUP_WIDTH, 32, 204)  # Save Setup
+    dialog_click(setup, SETUP_WIDTH, 32, 180)  # Cancel: saved, and the program ends
+    # The page writes its storage back every 2 s: wait for the file, then for a write-back.
+    def poll(expression, what):
+        end = time.time() + TIMEOUT
+        while not evaluate(expression):
+            if time.time() > end:
+                fail(what)
+            time.sleep(0.5)
+    poll(f"Module.FS.analyzePath('{cfg_path}').exists", 'Save Setup wrote no settings')
+    saved_at = evaluate('Date.now()')
+    poll(f'(Module.storedAt || 0) > {saved_at}', 'the page did not keep the settings in its storage')
+    reload()
+    launcher_shows('the launcher did not show the third time')
+    stored = evaluate(f"Array.from(Module.FS.readFile('{cfg_path}'))")
+    if bytes(stored or []) != expected_cfg:
+        fail(f'the stored settings are {stored}, not the native program\'s {list(expected_cfg)}')
     print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames;'
-          ' S downloaded the text the native program saves')
+          ' S downloaded the text the native program saves; Save Setup kept the settings for the next visit')
 finally:
     chrome.terminate()
     chrome.wait(10)

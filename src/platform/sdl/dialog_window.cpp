@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace {
 
 // The dialog font's pixel height; dialog units follow from its measured base units.
 constexpr int FontPixels = 16;
+// The smallest a dialog is set when it has to fit inside the main window.
+constexpr int MinFontPixels = 9;
 
 struct Glyph {
     int width = 0, height = 0, left = 0, top = 0, advance = 0;
@@ -53,18 +56,19 @@ std::string FindFontFile()
     return path;
 }
 
-const Font& DialogFont()
+const Font& DialogFont(int pixels)
 {
-    static Font font;
-    static bool tried = false;
-    if (tried) return font;
-    tried = true;
+    static std::map<int, Font> fonts;
+    static std::map<int, bool> tried;
+    Font& font = fonts[pixels];
+    if (tried[pixels]) return font;
+    tried[pixels] = true;
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) return font;
     std::string file = FindFontFile();
     FT_Face face;
     if (file.empty() || FT_New_Face(library, file.c_str(), 0, &face) != 0) return font;
-    FT_Set_Pixel_Sizes(face, 0, FontPixels);
+    FT_Set_Pixel_Sizes(face, 0, pixels);
     font.ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     font.height = static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
     for (int c = 32; c < 256; ++c) {
@@ -87,10 +91,10 @@ const Font& DialogFont()
     return font;
 }
 
-int TextWidth(const std::string& text)
+int TextWidth(const Font& font, const std::string& text)
 {
     int width = 0;
-    for (unsigned char c : text) width += DialogFont().glyphs[c].advance;
+    for (unsigned char c : text) width += font.glyphs[c].advance;
     return width;
 }
 
@@ -115,6 +119,7 @@ constexpr bool OwnWindow = true;
 struct Canvas {
     SDL_Surface* surface;
     SDL_Point origin;
+    const Font& font;
 
     void Pixel(int x, int y, Rgb c)
     {
@@ -163,7 +168,6 @@ struct Canvas {
     // Text with its top at `y`.
     void Text(int x, int y, const std::string& text, Rgb c)
     {
-        const Font& font = DialogFont();
         for (unsigned char ch : text) {
             const Glyph& g = font.glyphs[ch];
             for (int gy = 0; gy < g.height; ++gy)
@@ -175,6 +179,7 @@ struct Canvas {
 };
 
 struct Layout {
+    const Font* font;
     int baseX = 6, baseY = 13;
     SDL_Rect Place(const DialogControl& c) const
     {
@@ -182,10 +187,10 @@ struct Layout {
     }
 };
 
-Layout MeasureLayout()
+Layout MeasureLayout(int pixels)
 {
-    Layout layout;
-    const Font& font = DialogFont();
+    const Font& font = DialogFont(pixels);
+    Layout layout{&font};
     if (!font.loaded) return layout;
     // Windows' dialog base units: the average width of the alphabet and the font height.
     int sum = 0;
@@ -200,7 +205,7 @@ void DrawControl(Canvas& canvas, const Layout& layout, const Dialog& dialog, int
 {
     const DialogControl& c = dialog.Template.Controls[index];
     SDL_Rect r = layout.Place(c);
-    const Font& font = DialogFont();
+    const Font& font = *layout.font;
     const bool focused = dialog.Focus == index;
     const bool checked = dialog.Checked[index] != 0;
     const int textY = r.y + (r.h - font.height) / 2;
@@ -216,7 +221,7 @@ void DrawControl(Canvas& canvas, const Layout& layout, const Dialog& dialog, int
         }
         if (focused) canvas.Bevel(r.x - 1, r.y - 1, r.w + 2, r.h + 2, Black, Black);
         int shift = pressed ? 1 : 0;
-        canvas.Text(r.x + (r.w - TextWidth(c.Caption)) / 2 + shift, textY + shift, c.Caption, Black);
+        canvas.Text(r.x + (r.w - TextWidth(font, c.Caption)) / 2 + shift, textY + shift, c.Caption, Black);
         if (focused) canvas.Dotted(r.x + 4, r.y + 4, r.w - 8, r.h - 8);
         break;
     }
@@ -251,14 +256,14 @@ void DrawControl(Canvas& canvas, const Layout& layout, const Dialog& dialog, int
         }
         int tx = bx + box + layout.baseX / 2 + 1;
         canvas.Text(tx, textY, c.Caption, Black);
-        if (focused) canvas.Dotted(tx - 2, textY - 1, TextWidth(c.Caption) + 4, font.height + 2);
+        if (focused) canvas.Dotted(tx - 2, textY - 1, TextWidth(font, c.Caption) + 4, font.height + 2);
         break;
     }
     case ControlKind::GroupBox: {
         int top = r.y + font.height / 2;
         canvas.Bevel(r.x, top, r.w, r.h - (top - r.y), Shadow, Light);
         canvas.Bevel(r.x + 1, top + 1, r.w - 2, r.h - (top - r.y) - 2, Light, Shadow);
-        int width = TextWidth(c.Caption);
+        int width = TextWidth(font, c.Caption);
         canvas.Fill(r.x + layout.baseX - 2, r.y, width + 4, font.height, Face);
         canvas.Text(r.x + layout.baseX, r.y, c.Caption, Black);
         break;
@@ -270,15 +275,15 @@ void DrawControl(Canvas& canvas, const Layout& layout, const Dialog& dialog, int
 }
 
 // The caption bar's height when the dialog draws its own frame.
-int CaptionHeight() { return DialogFont().height + 4; }
+int CaptionHeight(const Font& font) { return font.height + 4; }
 
 // The frame a window manager would give the dialog, around (0, 0, w, h).
 void DrawFrame(Canvas& canvas, int w, int h, const std::string& caption)
 {
-    const int top = -CaptionHeight() - 3;
+    const int top = -CaptionHeight(canvas.font) - 3;
     canvas.Fill(-3, top, w + 6, h + 3 - top, Face);
     canvas.Bevel(-3, top, w + 6, h + 3 - top, Light, Dark);
-    canvas.Fill(-1, top + 2, w + 2, CaptionHeight(), Rgb{0, 0, 128});
+    canvas.Fill(-1, top + 2, w + 2, CaptionHeight(canvas.font), Rgb{0, 0, 128});
     canvas.Text(3, top + 4, caption, White);
 }
 
@@ -288,7 +293,7 @@ void Draw(SDL_Window* window, SDL_Point origin, int width, int height, const Lay
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || surface->format->BytesPerPixel != 4) return;
     SDL_LockSurface(surface);
-    Canvas canvas{surface, origin};
+    Canvas canvas{surface, origin, *layout.font};
     if (OwnWindow) {
         canvas.Fill(0, 0, surface->w, surface->h, Face);
     } else {
@@ -344,9 +349,9 @@ void RunModalDialog(Dialog& dialog)
         EndDialog(dialog, 0);
         return;
     }
-    const Layout layout = MeasureLayout();
-    const int width = dialog.Template.Width * layout.baseX / 4;
-    const int height = dialog.Template.Height * layout.baseY / 8;
+    Layout layout = MeasureLayout(FontPixels);
+    int width = dialog.Template.Width * layout.baseX / 4;
+    int height = dialog.Template.Height * layout.baseY / 8;
     SDL_Window* window = OwnWindow ? SDL_CreateWindow(dialog.Template.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN)
                                    : sdl::MainWindow();
@@ -358,7 +363,15 @@ void RunModalDialog(Dialog& dialog)
     if (!OwnWindow) {
         int w, h;
         SDL_GetWindowSize(window, &w, &h);
-        origin = {(w - width) / 2, (h - height + CaptionHeight()) / 2};
+        // A dialog larger than the window, frame and caption included, is set in a smaller
+        // font: dialog units scale with it, as on Windows.
+        for (int pixels = FontPixels - 1;
+             pixels >= MinFontPixels && (width + 6 > w || height + CaptionHeight(*layout.font) + 6 > h); --pixels) {
+            layout = MeasureLayout(pixels);
+            width = dialog.Template.Width * layout.baseX / 4;
+            height = dialog.Template.Height * layout.baseY / 8;
+        }
+        origin = {(w - width) / 2, (h - height + CaptionHeight(*layout.font)) / 2};
         SDL_ShowWindow(window);
     }
     SDL_RaiseWindow(window);
