@@ -59,10 +59,9 @@ std::string FindFontFile()
 const Font& DialogFont(int pixels)
 {
     static std::map<int, Font> fonts;
-    static std::map<int, bool> tried;
-    Font& font = fonts[pixels];
-    if (tried[pixels]) return font;
-    tried[pixels] = true;
+    const auto [at, fresh] = fonts.try_emplace(pixels);
+    Font& font = at->second;
+    if (!fresh) return font;
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) return font;
     std::string file = FindFontFile();
