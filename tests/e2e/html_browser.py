@@ -7,53 +7,19 @@
 import base64
 import json
 import os
-import subprocess
 import sys
-import tempfile
-import time
-import urllib.request
 
-import websocket
+from devtools import Chromium
 
 chromium, edition, shots = sys.argv[1:4]
 pages = sys.argv[4:]
 
-profile = tempfile.mkdtemp(prefix="mivora-chromium-")
-args = [chromium, "--headless", "--disable-gpu", "--hide-scrollbars", "--no-first-run",
-        "--remote-debugging-port=0", "--user-data-dir=" + profile, "--window-size=640,480",
-        "about:blank"]
-if os.geteuid() == 0:
-    args.insert(1, "--no-sandbox")
-browser = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-try:
-    port_file = os.path.join(profile, "DevToolsActivePort")
-    for _ in range(600):
-        if os.path.exists(port_file) and open(port_file).read().strip():
-            break
-        time.sleep(0.1)
-    port = open(port_file).read().split()[0]
-    targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port))
-    target = next(t for t in targets if t["type"] == "page")
-    socket = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=120)
-    counter = [0]
-
-    def call(method, **params):
-        counter[0] += 1
-        socket.send(json.dumps({"id": counter[0], "method": method, "params": params}))
-        while True:
-            message = json.loads(socket.recv())
-            if message.get("id") == counter[0]:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
-                return message["result"]
+with Chromium(640, 480, program=chromium) as browser:
+    call = browser.call
 
     def evaluate(expression):
-        result = call("Runtime.evaluate", expression=expression, awaitPromise=True, returnByValue=True)
-        if "exceptionDetails" in result:
-            raise RuntimeError("script: %s" % result["exceptionDetails"])
-        return result["result"]["value"]
+        return browser.evaluate(expression, awaitPromise=True)
 
-    call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
     call("Page.enable")
     for page in pages:
         call("Page.navigate", url="file://" + os.path.abspath(os.path.join(edition, page)))
@@ -100,8 +66,3 @@ try:
                 walked.append(focused[1])
         facts["walked"] = walked
         print(json.dumps(facts))
-    socket.close()
-finally:
-    browser.terminate()
-    browser.wait()
-    subprocess.run(["rm", "-rf", profile])

@@ -2,19 +2,19 @@
 """The page in headless Chromium, driven over its DevTools protocol in real time (threads do
 not start under virtual time): the mouse clicks "Run Mivora" in the launcher drawn on the
 canvas, the contents page must settle to the native program's frame, then a click on its first
-link must bring the article's native frame. Frames are compared at the program's own 5-bit
+link must bring the article's native frame; S must download its text, and settings saved in the
+setup dialog must come back on the next visit. Frames are compared at the program's own 5-bit
 precision. Usage: browser.py BUILD SOURCE WORK"""
 import base64
 import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import time
-import urllib.request
 
-import websocket
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
+from devtools import Chromium  # noqa: E402
 
 BUILD, SOURCE, WORK = sys.argv[1:4]
 WIDTH, HEIGHT = 640, 480
@@ -24,12 +24,6 @@ TIMEOUT = 180  # seconds of real time for each wait; the machine may be busy
 def fail(message):
     print(f'FAIL: {message}', file=sys.stderr)
     sys.exit(1)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(('127.0.0.1', 0))
-        return s.getsockname()[1]
 
 
 def rgb_of_png(path):
@@ -97,58 +91,37 @@ with open(os.path.join(setup_run, 'mivora.cfg'), 'rb') as saved:
 server = subprocess.Popen([sys.executable, os.path.join(SOURCE, 'scripts/serve-web'), site, '0'],
                           stdout=subprocess.PIPE, text=True)
 url = server.stdout.readline().split()[1]
-port = free_port()
-chrome = subprocess.Popen(
-    ['chromium', '--headless', '--no-sandbox', '--disable-gpu', f'--remote-debugging-port={port}',
-     '--remote-allow-origins=*', f'--window-size={WIDTH},{HEIGHT}', '--autoplay-policy=no-user-gesture-required',
-     f'--user-data-dir={os.path.join(WORK, "profile")}', 'about:blank'],
-    stdout=subprocess.DEVNULL, stderr=open(os.path.join(WORK, 'chromium.log'), 'w'))
 console = open(os.path.join(WORK, 'console.txt'), 'w')
+loaded = [False]
+
+
+def note(message):
+    method = message.get('method')
+    if method == 'Runtime.consoleAPICalled':
+        args = message['params']['args']
+        console.write(' '.join(str(a.get('value', a.get('description', ''))) for a in args) + '\n')
+    elif method == 'Runtime.exceptionThrown':
+        console.write('EXCEPTION ' + json.dumps(message['params']['exceptionDetails'])[:2000] + '\n')
+    elif method == 'Page.loadEventFired':
+        loaded[0] = True
+    elif method == 'Page.javascriptDialogOpening':
+        console.write('DIALOG ' + message['params']['message'] + '\n')
+    console.flush()
+
+
 try:
-    for _ in range(300):
-        try:
-            tabs = json.load(urllib.request.urlopen(f'http://127.0.0.1:{port}/json'))
-            break
-        except OSError:
-            time.sleep(0.2)
-    else:
-        fail('Chromium did not start')
-    ws = websocket.create_connection(next(t for t in tabs if t['type'] == 'page')['webSocketDebuggerUrl'],
-                                     timeout=60)
-    ids = [0]
-    loaded = [False]
-
-    def note(message):
-        method = message.get('method')
-        if method == 'Runtime.consoleAPICalled':
-            args = message['params']['args']
-            console.write(' '.join(str(a.get('value', a.get('description', ''))) for a in args) + '\n')
-        elif method == 'Runtime.exceptionThrown':
-            console.write('EXCEPTION ' + json.dumps(message['params']['exceptionDetails'])[:2000] + '\n')
-        elif method == 'Page.loadEventFired':
-            loaded[0] = True
-        elif method == 'Page.javascriptDialogOpening':
-            console.write('DIALOG ' + message['params']['message'] + '\n')
-        console.flush()
-
-    def call(method, **params):
-        ids[0] += 1
-        ws.send(json.dumps({'id': ids[0], 'method': method, 'params': params}))
-        while True:
-            message = json.loads(ws.recv())
-            if message.get('id') == ids[0]:
-                if 'error' in message:
-                    fail(f'{method}: {message["error"]}')
-                return message['result']
-            note(message)
-
-    def evaluate(expression):
-        return call('Runtime.evaluate', expression=expression, returnByValue=True)['result'].get('value')
+    chrome = Chromium(WIDTH, HEIGHT, extra_args=['--autoplay-policy=no-user-gesture-required'], on_event=note,
+                      log=open(os.path.join(WORK, 'chromium.log'), 'w'))
+except RuntimeError as error:
+    server.terminate()
+    fail(str(error))
+try:
+    call, evaluate = chrome.call, chrome.evaluate
 
     def canvas():
         data = evaluate('''(() => {
             const c = document.getElementById('canvas');
-            const ctx = c.width == 640 && c.height == 480 ? c.getContext('2d') : null;
+            const ctx = c && c.width == 640 && c.height == 480 ? c.getContext('2d') : null;
             if (!ctx) return null;
             const d = ctx.getImageData(0, 0, 640, 480).data;
             let s = '';
@@ -177,7 +150,7 @@ try:
         loaded[0] = False
         call('Page.reload')
         while not loaded[0]:
-            note(json.loads(ws.recv()))
+            chrome.next_event()
 
     def tap(code, key):
         for kind in ('keyDown', 'keyUp'):
@@ -201,7 +174,6 @@ try:
     call('Page.enable')
     downloads = os.path.join(WORK, 'downloads')
     call('Page.setDownloadBehavior', behavior='allow', downloadPath=downloads)
-    call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
     call('Page.navigate', url=url)
 
     # A dialog's caption bar is the only navy on the canvas: one pixel wider than the dialog
@@ -285,8 +257,9 @@ try:
         fail(f'the stored settings are {stored}, not the native program\'s {list(expected_cfg)}')
     print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames;'
           ' S downloaded the text the native program saves; Save Setup kept the settings for the next visit')
+except RuntimeError as error:
+    fail(str(error))
 finally:
-    chrome.terminate()
-    chrome.wait(10)
+    chrome.close()
     server.terminate()
     server.wait(10)
