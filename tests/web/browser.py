@@ -36,6 +36,13 @@ def save_png(rgb, path):
                    input=rgb, check=True)
 
 
+def replay(folder, script):
+    with open(os.path.join(folder, 'script.txt'), 'w') as out:
+        out.write(script)
+    subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=folder, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def differing(a, b):
     """Pixels whose colour differs in the top five bits of a channel."""
     return sum(1 for i in range(0, len(a), 3)
@@ -64,11 +71,10 @@ link = next(line for line in layout['lines']
             if (line['command'] or '').upper().startswith('ART:') and line['bottom'] - first_top < 336)
 link_x = (link['left'] + link['right']) // 2
 link_y = 60 + link['top'] - first_top + (link['bottom'] - link['top']) // 2
-with open(os.path.join(native, 'script.txt'), 'w') as script:
-    script.write(f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
-                 f'move {link_x} {link_y}\nframes 2\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\nshot page.png\ntap 83\nframes 2\ntap 88\n')
-subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=native, check=True,
-               stdout=subprocess.DEVNULL)
+# Run, the contents page, the link, S (save the text), X (end).
+replay(native, f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
+               f'move {link_x} {link_y}\nframes 2\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\n'
+               'shot page.png\ntap 83\nframes 2\ntap 88\n')
 expected_menu = rgb_of_png(os.path.join(native, 'menu.png'))
 expected_page = rgb_of_png(os.path.join(native, 'page.png'))
 if expected_menu == expected_page:
@@ -80,10 +86,7 @@ setup_run = os.path.join(WORK, 'native-setup')
 os.makedirs(setup_run, exist_ok=True)
 for name in ['mivora.cfg', 'mivora.rs']:
     shutil.copy(os.path.join(native, name), setup_run)
-with open(os.path.join(setup_run, 'script.txt'), 'w') as script:
-    script.write('dialog 102\ndialog 666\ndialog 207\ndialog 2\n')
-subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=setup_run, check=True,
-               stdout=subprocess.DEVNULL)
+replay(setup_run, 'dialog 102\ndialog 666\ndialog 207\ndialog 2\n')
 with open(os.path.join(setup_run, 'mivora.cfg'), 'rb') as saved:
     expected_cfg = saved.read()
 
