@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "article_bench.h"
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "article/article.h"
 #include "core/fatal.h"
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 
 // Named by the process, so that fuzzers running side by side never share a file. Each input's
 // files are removed again once the input is done.

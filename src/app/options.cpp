@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "app/shell.h"
-#include "core/paths.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "article/article.h"
 #include "core/fatal.h"
-#include "core/paths.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 int32_t ExportCounter = 0;

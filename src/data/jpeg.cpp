@@ -1,4 +1,4 @@
-// JPEG through libjpeg-turbo: members read into 5-5-5 pixels, and the one JPEG writer.
+// JPEG through libjpeg-turbo: members read into 5-5-5 pixels.
 //
 // One- and three-channel files are decoded to rows of blue, green, red bytes padded to a
 // multiple of 4, then packed. libjpeg's errors longjmp back to ReadJpeg, which owns nothing;
@@ -7,21 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csetjmp>
-#include <vector>
 
 #include <jpeglib.h>
 
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
-#include "data/picture_writer.h"
+#include "platform/jpeg_errors.h"
 
 namespace {
-
-struct JpegErrors {
-    jpeg_error_mgr Manager;
-    jmp_buf Jump;
-};
 
 struct JpegJob {
     const uint8_t* Member;
@@ -34,21 +28,6 @@ struct JpegJob {
     int32_t Height;
     int32_t Padding;
 };
-
-[[noreturn]] void OnJpegError(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<JpegErrors*>(info->err)->Jump, 1);
-}
-void OnJpegMessage(j_common_ptr) {}
-
-// Errors come back through the manager's jump; warnings are not printed.
-jpeg_error_mgr* QuietErrors(JpegErrors* errors)
-{
-    jpeg_std_error(&errors->Manager);
-    errors->Manager.error_exit = OnJpegError;
-    errors->Manager.output_message = OnJpegMessage;
-    return &errors->Manager;
-}
 
 bool ReadJpeg(JpegJob* job)
 {
@@ -81,67 +60,6 @@ bool ReadJpeg(JpegJob* job)
     return true;
 }
 
-// libjpeg's output gathered into a vector, a chunk at a time.
-struct JpegSink {
-    jpeg_destination_mgr Manager;
-    std::vector<uint8_t>* Out;
-    JOCTET Chunk[4096];
-};
-
-void StartSink(j_compress_ptr info)
-{
-    auto* sink = reinterpret_cast<JpegSink*>(info->dest);
-    sink->Manager.next_output_byte = sink->Chunk;
-    sink->Manager.free_in_buffer = sizeof sink->Chunk;
-}
-
-boolean FlushSink(j_compress_ptr info)
-{
-    auto* sink = reinterpret_cast<JpegSink*>(info->dest);
-    sink->Out->insert(sink->Out->end(), sink->Chunk, sink->Chunk + sizeof sink->Chunk);
-    StartSink(info);
-    return TRUE;
-}
-
-void EndSink(j_compress_ptr info)
-{
-    auto* sink = reinterpret_cast<JpegSink*>(info->dest);
-    sink->Out->insert(sink->Out->end(), sink->Chunk,
-                      sink->Chunk + sizeof sink->Chunk - sink->Manager.free_in_buffer);
-}
-
-struct JpegWriteJob {
-    jpeg_compress_struct Info;
-    JpegErrors Errors;
-    JpegSink Sink;
-    bool Created;
-};
-
-// Owns nothing, like ReadJpeg.
-bool WriteJpeg(JpegWriteJob* job, int32_t width, int32_t height, int32_t components,
-               const uint8_t* samples, int32_t quality)
-{
-    jpeg_compress_struct* info = &job->Info;
-    if (setjmp(job->Errors.Jump)) return false;
-    jpeg_create_compress(info);
-    job->Created = true;
-    info->dest = &job->Sink.Manager;
-    info->image_width = static_cast<JDIMENSION>(width);
-    info->image_height = static_cast<JDIMENSION>(height);
-    info->input_components = components;
-    info->in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(info);
-    jpeg_set_quality(info, quality, TRUE);
-    jpeg_start_compress(info, TRUE);
-    while (info->next_scanline < info->image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(samples) +
-                       static_cast<size_t>(info->next_scanline) * width * components;
-        jpeg_write_scanlines(info, &row, 1);
-    }
-    jpeg_finish_compress(info);
-    return true;
-}
-
 }  // namespace
 
 void LoadJpeg(const char* name, Picture* picture)
@@ -166,19 +84,4 @@ void LoadJpeg(const char* name, Picture* picture)
     for (int32_t y = 0; y < job.Height; ++y, bgr += job.Padding)
         for (int32_t x = 0; x < job.Width; ++x, bgr += 3) *pixel++ = PackRgb555(bgr[2], bgr[1], bgr[0]);
     std::free(job.Block);
-}
-
-std::vector<uint8_t> EncodeJpeg(int32_t width, int32_t height, int32_t components,
-                                const uint8_t* samples, int32_t quality)
-{
-    std::vector<uint8_t> out;
-    JpegWriteJob job{};
-    job.Info.err = QuietErrors(&job.Errors);
-    job.Sink.Manager.init_destination = StartSink;
-    job.Sink.Manager.empty_output_buffer = FlushSink;
-    job.Sink.Manager.term_destination = EndSink;
-    job.Sink.Out = &out;
-    if (!WriteJpeg(&job, width, height, components, samples, quality)) out.clear();
-    if (job.Created) jpeg_destroy_compress(&job.Info);
-    return out;
 }

@@ -1,4 +1,4 @@
-// PNG through libpng: members read into 5-5-5 pixels, and the one PNG writer.
+// PNG through libpng: members read into 5-5-5 pixels.
 //
 // Grey (expanded to 8 bits when smaller), grey with alpha, RGB, RGBA and palette files are
 // read; alpha is dropped, 16-bit samples are cut to 8 bits. libpng reports errors by
@@ -14,7 +14,6 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
-#include "data/picture_writer.h"
 
 namespace {
 
@@ -98,35 +97,6 @@ PngResult ReadPng(PngJob* job)
     return kPngOk;
 }
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-// Owns nothing, like ReadPng.
-bool WritePngTo(std::vector<uint8_t>* out, png_structp png, png_infop info,
-                const PngLayout& layout, const uint8_t* samples)
-{
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.Width),
-                 static_cast<png_uint_32>(layout.Height), layout.Depth, layout.ColorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, layout.Compression);
-    if (!layout.Palette.empty())
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(layout.Palette.data()),
-                     static_cast<int>(layout.Palette.size() / 3));
-    if (!layout.Transparency.empty())
-        png_set_tRNS(png, info, layout.Transparency.data(),
-                     static_cast<int>(layout.Transparency.size()), nullptr);
-    png_write_info(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    for (int32_t y = 0; y < layout.Height; ++y) png_write_row(png, samples + rowBytes * y);
-    png_write_end(png, nullptr);
-    return true;
-}
-
 }  // namespace
 
 void LoadPng(const char* name, Picture* picture)
@@ -161,30 +131,4 @@ void LoadPng(const char* name, Picture* picture)
     for (int32_t i = 0; i < count; ++i, rgb += 3)
         picture->Pixels[i] = PackRgb555(rgb[0], rgb[1], rgb[2]);
     std::free(job.Image);
-}
-
-std::vector<uint8_t> EncodePng(const PngLayout& layout, const uint8_t* samples)
-{
-    std::vector<uint8_t> out;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || !WritePngTo(&out, png, info, layout, samples)) out.clear();
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t* pixels, bool keyed)
-{
-    const int samples = keyed ? 4 : 3;
-    std::vector<uint8_t> out(static_cast<size_t>(width) * height * samples);
-    for (size_t i = 0; i < out.size() / samples; ++i) {
-        const int channel[3] = {(pixels[i] >> 10) & 31, (pixels[i] >> 5) & 31, pixels[i] & 31};
-        for (int c = 0; c < 3; ++c)
-            out[samples * i + c] = static_cast<uint8_t>((channel[c] << 3) | (channel[c] >> 2));
-        if (keyed) out[samples * i + 3] = pixels[i] ? 255 : 0;
-    }
-    PngLayout layout{width, height};
-    if (keyed) layout.ColorType = 6;  // RGBA
-    return EncodePng(layout, out.data());
 }

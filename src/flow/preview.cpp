@@ -11,10 +11,10 @@
 
 #include "article/article.h"
 #include "core/fatal.h"
-#include "core/paths.h"
 #include "data/archive.h"
 #include "data/folder_pack.h"
 #include "flow/magazine.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "viewer/panel.h"
 

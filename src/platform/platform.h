@@ -1,7 +1,7 @@
 // The platform seam: everything the system needs from the operating system.
-// Two implementations link against it: sdl/ (the real program) and headless/ (tests, tools,
-// mivora-replay). Nothing outside src/platform/ includes SDL, FreeType, libxmp, libopenmpt
-// or libcdio headers.
+// Its implementations: sdl/ (the real program), web/ (the browser's pieces in place of some
+// of sdl/'s) and headless/ (tests, tools, mivora-replay). Nothing outside src/platform/
+// includes SDL, FreeType, libxmp, libopenmpt or libcdio headers (scripts/check-layers).
 #pragma once
 #include <cstdint>
 #include <string>

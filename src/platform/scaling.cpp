@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "core/paths.h"
+#include "platform/paths.h"
 
 namespace plat {
 

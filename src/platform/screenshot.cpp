@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/paths.h"
-#include "data/picture_writer.h"
+#include "platform/paths.h"
+#include "platform/picture_writer.h"
 
 namespace plat {
 namespace {

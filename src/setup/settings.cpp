@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/paths.h"
+#include "platform/paths.h"
 
 SettingsRecord Settings;
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "core/fatal.h"
-#include "core/paths.h"
 #include "platform/audio/music.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/archive.h"
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 
 namespace article_test {
 

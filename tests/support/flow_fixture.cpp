@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/display.h"
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 
 namespace flowtest {
 

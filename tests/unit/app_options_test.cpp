@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "core/paths.h"
+#include "platform/paths.h"
 #include "test_support.h"
 
 namespace {

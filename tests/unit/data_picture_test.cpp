@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "data/picture.h"
-#include "data/picture_writer.h"
 #include "data_support.h"
+#include "platform/picture_writer.h"
 #include "test_support.h"
 
 namespace {

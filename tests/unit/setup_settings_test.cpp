@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/paths.h"
+#include "platform/paths.h"
 #include "platform/scaling.h"
 #include "setup/settings.h"
 #include "test_support.h"

@@ -7,8 +7,8 @@
 #include <exception>
 #include <string>
 
-#include "data/picture_writer.h"
 #include "image.h"
+#include "platform/picture_writer.h"
 
 using namespace gen;
 

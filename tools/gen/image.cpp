@@ -10,7 +10,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 
 namespace gen {
 

@@ -20,7 +20,7 @@
 #include "commands.h"
 #include "core/fatal.h"
 #include "data/archive.h"
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 

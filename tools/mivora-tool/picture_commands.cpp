@@ -9,7 +9,7 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/picture.h"
-#include "data/picture_writer.h"
+#include "platform/picture_writer.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "data/picture_writer.h"
 #include "platform/dialog.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/headless/replay.h"
+#include "platform/picture_writer.h"
 #include "platform/screenshot.h"
 
 namespace plat::headless {

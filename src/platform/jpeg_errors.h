@@ -1,0 +1,16 @@
+// libjpeg's errors as a jump back to the caller and its warnings unprinted: for the picture
+// writer here and the JPEG decoder in data.
+#pragma once
+// jpeglib.h needs FILE and size_t declared first.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+struct JpegErrors {
+    jpeg_error_mgr Manager;
+    jmp_buf Jump;
+};
+
+// Sets up `errors` so that an error longjmps to errors->Jump; the manager for info->err.
+jpeg_error_mgr* QuietErrors(JpegErrors* errors);
