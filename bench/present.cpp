@@ -1,5 +1,6 @@
-// The row conversions of the presentation against a plain copy of the same 614400 bytes.
-// Target: each conversion within 2x the copy.
+// The row conversions of the presentation against a plain copy of the bytes each writes: the
+// 5-6-5 rows write the 614400 bytes they read, the XRGB8888 rows twice as many.
+// Target: each conversion within 2x its copy.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -97,19 +98,24 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto copy = reporter.times.find("BM_Memcpy");
-    if (copy == reporter.times.end() || copy->second <= 0) return 0;
-    for (const auto& [name, time] : reporter.times) {
-        if (name.rfind("BM_Memcpy", 0) == 0) continue;
-        double ratio = time / copy->second;
-        std::printf("ratio %-22s %.2f x memcpy of %zu bytes (target <= 2.00): %s\n", name.c_str(), ratio,
-                    FrameBytes, ratio <= 2.0 ? "met" : "MISSED");
+    // One verdict per conversion, against the copy of as many bytes as it writes.
+    const struct {
+        const char* name;
+        const char* copy;
+        size_t bytes;
+    } goals[] = {
+        {"BM_Rows565_Words32", "BM_Memcpy", FrameBytes},
+        {"BM_Rows565_Words64", "BM_Memcpy", FrameBytes},
+        {"BM_RowsXrgb8888", "BM_MemcpyTwice", FrameBytes * 2},
+    };
+    for (const auto& goal : goals) {
+        const auto run = reporter.times.find(goal.name);
+        const auto copy = reporter.times.find(goal.copy);
+        if (run == reporter.times.end() || copy == reporter.times.end() || copy->second <= 0) continue;
+        const double ratio = run->second / copy->second;
+        std::printf("ratio %-22s %.2f x memcpy of %zu bytes (target <= 2.00): %s\n", goal.name, ratio,
+                    goal.bytes, ratio <= 2.0 ? "met" : "MISSED");
     }
-    auto twice = reporter.times.find("BM_MemcpyTwice");
-    auto xrgb = reporter.times.find("BM_RowsXrgb8888");
-    if (twice != reporter.times.end() && xrgb != reporter.times.end() && twice->second > 0)
-        std::printf("ratio %-22s %.2f x memcpy of %zu bytes (the bytes it writes)\n", "BM_RowsXrgb8888",
-                    xrgb->second / twice->second, FrameBytes * 2);
     benchmark::Shutdown();
     return 0;
 }
