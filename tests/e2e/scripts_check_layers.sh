@@ -1,0 +1,61 @@
+#!/bin/bash
+# scripts/check-layers: src/ keeps its rules, and a tree that breaks each of them once is
+# refused with one line per break, at the file and line of the include.
+set -u
+source "$(dirname "$0")/lib.bash"
+CHECK="$MIVORA_SOURCE_DIR/scripts/check-layers"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+python3 "$CHECK" "$MIVORA_SOURCE_DIR/src" > "$WORK/src.txt"
+status=$?
+check "src/ keeps the rules (status $status)" test "$status" = 0
+[ "$status" = 0 ] || cat "$WORK/src.txt"
+
+# put FILE LINE...: a file of the fixture tree.
+T="$WORK/tree"
+put() {
+    local file=$T/$1
+    shift
+    mkdir -p "$(dirname "$file")"
+    printf '%s\n' "$@" > "$file"
+}
+put core/fatal.h '#pragma once'
+put data/archive.h '#pragma once' '#include "core/fatal.h"'
+put platform/platform.h '#pragma once'
+put platform/sdl/sdl_internal.h '#pragma once' '#include <SDL.h>'
+put platform/web/page.cpp '#include <emscripten.h>' '#include "platform/sdl/sdl_internal.h"'
+put platform/headless/headless.cpp '#include "platform/platform.h"'
+put data/png.cpp '#include <png.h>'
+# The breaks, each on line 2.
+put core/display.cpp '#include "core/fatal.h"' '#include "data/archive.h"'
+put platform/paths.cpp '#include <string>' '#include "../core/fatal.h"'
+put platform/scaling.cpp '#include "platform/platform.h"' '#include "platform/sdl/sdl_internal.h"'
+put platform/headless/script.cpp '#include "platform/platform.h"' '#include "platform/sdl/sdl_internal.h"'
+put viewer/step.cpp '#include "data/archive.h"' '#include "platform/headless/replay.h"'
+put platform/headless/replay.h '#pragma once'
+put article/page.cpp '#include <cstdio>' '#include <SDL2/SDL.h>'
+put data/jpeg.cpp '#include <cstdio>' '#include <png.h>'
+put platform/text/text.cpp '#include <ft2build.h>' '#include FT_FREETYPE_H' '#include <zlib.h>'
+put tools/main.cpp '#include <string>'
+
+python3 "$CHECK" "$T" > "$WORK/tree.txt"
+status=$?
+check "the broken tree fails (status $status)" test "$status" = 1
+expect() {  # expect WHAT PATTERN: one line of the report matches
+    check "$1" grep -q -- "$2" "$WORK/tree.txt"
+}
+expect "an include up the list" 'core/display.cpp:2: includes data/archive.h, from the data layer above core'
+expect "a relative include up the list" 'platform/paths.cpp:2: includes core/fatal.h, from the core layer above platform'
+expect "the shared platform into the SDL platform" 'platform/scaling.cpp:2: .*platform/sdl is not for the shared platform pieces'
+expect "the headless platform into the SDL platform" 'platform/headless/script.cpp:2: .*platform/sdl is not for platform/headless'
+expect "a layer above into an implementation" 'viewer/step.cpp:2: .*platform/headless is not for viewer'
+expect "SDL outside the platform" 'article/page.cpp:2: SDL (SDL2/SDL.h) is included only in'
+expect "libpng in the wrong decoder" 'data/jpeg.cpp:2: libpng (png.h) is included only in'
+expect "zlib anywhere" 'platform/text/text.cpp:3: zlib (zlib.h) is not for src/'
+expect "a folder the table does not know" 'tools/main.cpp:1: the folder is not in the layer table'
+lines=$(wc -l < "$WORK/tree.txt")
+check "nothing else reported ($lines lines)" test "$lines" = 9
+[ "$lines" = 9 ] || cat "$WORK/tree.txt"
+
+finish
