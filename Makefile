@@ -5,24 +5,31 @@ CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-asan bench fuzz install uninstall deb clean web serve-web \
-	test-web
+.PHONY: all deps deps-reader configure build run test test-asan bench fuzz install uninstall deb clean web \
+	serve-web test-web
 
 all: build
 
 deps:
 	@sh scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+deps-reader:
+	@sh scripts/install-deps reader
 
-configure: $(BUILD)/CMakeCache.txt
+# A build folder that `make run` made for the reader alone gets the tests and benchmarks here.
+configure:
+	@grep -qs '^MIVORA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || \
+	    cmake -S . -B $(BUILD) -DMIVORA_TESTS=ON -DMIVORA_BENCH=ON $(CMAKE_ARGS)
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The magazine, windowed, in the freshly packed sample issue.
-run: build
+# The magazine, windowed, in the freshly packed sample issue: only what the reader needs is
+# installed and built (the reader, the replay, the sample issue).
+run: deps-reader
+	@test -f $(BUILD)/CMakeCache.txt || \
+	    cmake -S . -B $(BUILD) -DMIVORA_TESTS=OFF -DMIVORA_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target mivora mivora-replay issue
 	cd $(BUILD)/issue && ../mivora -win
 
 test: build
