@@ -3,18 +3,6 @@
 // the headless platform's runs stay the same from one run to the next.
 #include "platform/platform.h"
 
-#ifdef __EMSCRIPTEN__
-// A browser has no folder of the author's to watch.
-namespace plat {
-bool WatchFolder(const std::string&) { return false; }
-const std::string& WatchedFolder()
-{
-    static const std::string none;
-    return none;
-}
-bool FolderChanged() { return false; }
-}  // namespace plat
-#else
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -88,4 +76,3 @@ bool FolderChanged()
 }
 
 }  // namespace plat
-#endif

@@ -37,6 +37,7 @@ put platform/headless/replay.h '#pragma once'
 put article/page.cpp '#include <cstdio>' '#include <SDL2/SDL.h>'
 put data/jpeg.cpp '#include <cstdio>' '#include <png.h>'
 put platform/text/text.cpp '#include <ft2build.h>' '#include FT_FREETYPE_H' '#include <zlib.h>'
+put platform/sdl/window.cpp '#include <SDL.h>' '#if defined(__EMSCRIPTEN__)'
 put tools/main.cpp '#include <string>'
 
 python3 "$CHECK" "$T" > "$WORK/tree.txt"
@@ -53,9 +54,10 @@ expect "a layer above into an implementation" 'viewer/step.cpp:2: .*platform/hea
 expect "SDL outside the platform" 'article/page.cpp:2: SDL (SDL2/SDL.h) is included only in'
 expect "libpng in the wrong decoder" 'data/jpeg.cpp:2: libpng (png.h) is included only in'
 expect "zlib anywhere" 'platform/text/text.cpp:3: zlib (zlib.h) is not for src/'
+expect "the browser's macro in a desktop file" 'platform/sdl/window.cpp:2: __EMSCRIPTEN__ outside'
 expect "a folder the table does not know" 'tools/main.cpp:1: the folder is not in the layer table'
 lines=$(wc -l < "$WORK/tree.txt")
-check "nothing else reported ($lines lines)" test "$lines" = 9
-[ "$lines" = 9 ] || cat "$WORK/tree.txt"
+check "nothing else reported ($lines lines)" test "$lines" = 10
+[ "$lines" = 10 ] || cat "$WORK/tree.txt"
 
 finish

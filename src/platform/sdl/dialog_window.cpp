@@ -107,12 +107,6 @@ constexpr Rgb Dark{64, 64, 64};
 constexpr Rgb Black{0, 0, 0};
 constexpr Rgb White{255, 255, 255};
 
-#ifdef __EMSCRIPTEN__
-constexpr bool OwnWindow = false;
-#else
-constexpr bool OwnWindow = true;
-#endif
-
 // A 32-bit canvas over the window's surface; coordinates are the dialog's, `origin` away from
 // the surface's.
 struct Canvas {
@@ -293,7 +287,7 @@ void Draw(SDL_Window* window, SDL_Point origin, int width, int height, const Lay
     if (!surface || surface->format->BytesPerPixel != 4) return;
     SDL_LockSurface(surface);
     Canvas canvas{surface, origin, *layout.font};
-    if (OwnWindow) {
+    if (sdl::DialogsInOwnWindow()) {
         canvas.Fill(0, 0, surface->w, surface->h, Face);
     } else {
         canvas.Fill(-origin.x, -origin.y, surface->w, surface->h, Black);
@@ -351,7 +345,8 @@ void RunModalDialog(Dialog& dialog)
     Layout layout = MeasureLayout(FontPixels);
     int width = dialog.Template.Width * layout.baseX / 4;
     int height = dialog.Template.Height * layout.baseY / 8;
-    SDL_Window* window = OwnWindow ? SDL_CreateWindow(dialog.Template.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
+    const bool ownWindow = sdl::DialogsInOwnWindow();
+    SDL_Window* window = ownWindow ? SDL_CreateWindow(dialog.Template.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
                                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN)
                                    : sdl::MainWindow();
     if (!window) {
@@ -359,7 +354,7 @@ void RunModalDialog(Dialog& dialog)
         return;
     }
     SDL_Point origin{0, 0};
-    if (!OwnWindow) {
+    if (!ownWindow) {
         int w, h;
         SDL_GetWindowSize(window, &w, &h);
         // A dialog larger than the window, frame and caption included, is set in a smaller
@@ -421,7 +416,7 @@ void RunModalDialog(Dialog& dialog)
         if (!dialog.Ended)
             Draw(window, origin, width, height, layout, dialog, pressed >= 0 ? pressed : dialog.Pushed);
     }
-    if (OwnWindow) SDL_DestroyWindow(window);
+    if (ownWindow) SDL_DestroyWindow(window);
 }
 
 }  // namespace plat

@@ -1,11 +1,13 @@
-// What the page does for the program in a browser: message boxes, saved files and links. All
-// run on the browser's main thread, where the page lives; the worker waits for them as it
-// waits for a box to be closed on the desktop.
+// What the page does for the program in a browser, in place of the desktop's (sdl/desktop.cpp):
+// message boxes, saved files, links and the dialogs' place. All run on the browser's main
+// thread, where the page lives; the worker waits for them as it waits for a box to be closed
+// on the desktop.
 #include <emscripten.h>
 
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 // The JavaScript below names its arguments $0, $1.
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
@@ -38,5 +40,9 @@ void ShellOpen(const char* target)
 {
     MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, target);
 }
+
+// Every window shares the one canvas and each receives every event: a dialog is drawn over
+// the main window.
+bool sdl::DialogsInOwnWindow() { return false; }
 
 }  // namespace plat
