@@ -111,10 +111,11 @@ int main(int argc, char** argv)
     for (const auto& goal : goals) {
         const auto run = reporter.times.find(goal.name);
         const auto copy = reporter.times.find(goal.copy);
-        if (run == reporter.times.end() || copy == reporter.times.end() || copy->second <= 0) continue;
+        if (run == reporter.times.end() || copy == reporter.times.end() || copy->second <= 0)
+            continue;
         const double ratio = run->second / copy->second;
-        std::printf("ratio %-22s %.2f x memcpy of %zu bytes (target <= 2.00): %s\n", goal.name, ratio,
-                    goal.bytes, ratio <= 2.0 ? "met" : "MISSED");
+        std::printf("ratio %-22s %.2f x memcpy of %zu bytes (target <= 2.00): %s\n", goal.name,
+                    ratio, goal.bytes, ratio <= 2.0 ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;
