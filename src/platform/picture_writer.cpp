@@ -2,6 +2,7 @@
 // output, test pictures and the sample issue's art. Both libraries report errors by longjmp,
 // so the writing runs in functions that own nothing; the callers release what they made.
 // jpeglib.h needs FILE and size_t declared first.
+#include <algorithm>
 #include <cstdio>
 #include <csetjmp>
 #include <vector>
@@ -32,12 +33,16 @@ bool WritePngTo(std::vector<uint8_t>* out, png_structp png, png_infop info,
                  static_cast<png_uint_32>(layout.Height), layout.Depth, layout.ColorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, layout.Compression);
+    if (layout.Filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.Filters);
+    if (layout.Strategy >= 0) png_set_compression_strategy(png, layout.Strategy);
     if (!layout.Palette.empty())
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(layout.Palette.data()),
                      static_cast<int>(layout.Palette.size() / 3));
     if (!layout.Transparency.empty())
         png_set_tRNS(png, info, layout.Transparency.data(),
                      static_cast<int>(layout.Transparency.size()), nullptr);
+    png_color_16 black{};
+    if (layout.BlackTransparent) png_set_tRNS(png, info, nullptr, 0, &black);
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     for (int32_t y = 0; y < layout.Height; ++y) png_write_row(png, samples + rowBytes * y);
@@ -150,6 +155,64 @@ std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t*
     PngLayout layout{width, height};
     if (keyed) layout.ColorType = 6;  // RGBA
     return EncodePng(layout, out.data());
+}
+
+std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint16_t* pixels, bool keyed)
+{
+    const size_t count = static_cast<size_t>(width) * height;
+    auto channel = [](int value) { return static_cast<uint8_t>((value << 3) | (value >> 2)); };
+    // The colours in use, most used first, the transparent one before all so tRNS is one byte.
+    std::vector<uint32_t> uses(32768);
+    for (size_t i = 0; i < count; ++i) ++uses[pixels[i] & 0x7FFF];
+    std::vector<uint16_t> colours;
+    for (uint32_t c = 0; c < uses.size(); ++c)
+        if (uses[c]) colours.push_back(static_cast<uint16_t>(c));
+    std::stable_sort(colours.begin(), colours.end(), [&](uint16_t a, uint16_t b) {
+        if (keyed && (a == 0 || b == 0)) return a == 0 && b != 0;
+        return uses[a] > uses[b];
+    });
+
+    PngLayout layout{width, height};
+    layout.Compression = 9;
+    std::vector<uint8_t> samples;
+    std::vector<int32_t> filters;
+    if (colours.size() <= 256) {
+        const size_t n = colours.size();
+        layout.Depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+        layout.ColorType = PNG_COLOR_TYPE_PALETTE;
+        std::vector<uint8_t> index(32768);
+        for (size_t k = 0; k < n; ++k) {
+            index[colours[k]] = static_cast<uint8_t>(k);
+            for (int shift : {10, 5, 0}) layout.Palette.push_back(channel((colours[k] >> shift) & 31));
+        }
+        if (keyed && colours[0] == 0) layout.Transparency = {0};
+        const size_t rowBytes = (static_cast<size_t>(width) * layout.Depth + 7) / 8;
+        samples.assign(rowBytes * height, 0);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const size_t bit = static_cast<size_t>(x) * layout.Depth;
+                samples[rowBytes * y + bit / 8] |= static_cast<uint8_t>(
+                    index[pixels[static_cast<size_t>(y) * width + x] & 0x7FFF] << (8 - layout.Depth - bit % 8));
+            }
+        filters = {PNG_FILTER_NONE};
+    } else {
+        layout.BlackTransparent = keyed && uses[0] > 0;
+        samples.resize(count * 3);
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c) samples[3 * i + c] = channel((pixels[i] >> (10 - 5 * c)) & 31);
+        filters = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_ALL_FILTERS};
+    }
+    // zlib's strategies, by the numbers libpng passes on.
+    constexpr int32_t kZlibDefault = 0, kZlibFiltered = 1;
+    std::vector<uint8_t> best;
+    for (int32_t filter : filters)
+        for (int32_t strategy : {kZlibDefault, kZlibFiltered}) {
+            layout.Filters = filter;
+            layout.Strategy = strategy;
+            std::vector<uint8_t> png = EncodePng(layout, samples.data());
+            if (!png.empty() && (best.empty() || png.size() < best.size())) best = std::move(png);
+        }
+    return best;
 }
 
 std::vector<uint8_t> EncodeJpeg(int32_t width, int32_t height, int32_t components,

@@ -294,6 +294,39 @@ TEST_F(DataPicture, WrittenPngGivesThePixelsBack)
     EXPECT_EQ(h, 3);
 }
 
+// The smallest PNG: as few bits as the colours need, the same pixels back, and colour 0 (and
+// nothing else) transparent when keyed.
+TEST(DataPictureWriter, SmallPngIsLosslessInTheFewestBits)
+{
+    struct Case {
+        int Colours;
+        bool Keyed;
+        int Depth, ColourType;
+    } cases[] = {{1, true, 1, 3},  {2, false, 1, 3},  {3, true, 2, 3},    {16, false, 4, 3},
+                 {17, true, 8, 3}, {256, true, 8, 3}, {257, false, 8, 2}, {900, true, 8, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Colours);
+        const int w = 40, h = 30;
+        std::vector<uint16_t> pixels(w * h);
+        for (int i = 0; i < w * h; ++i) pixels[i] = static_cast<uint16_t>(i % c.Colours * 7919 % 0x8000);
+        const std::vector<uint8_t> png = EncodePng555Small(w, h, pixels.data(), c.Keyed);
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[24], c.Depth);
+        EXPECT_EQ(png[25], c.ColourType);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+        for (int i = 0; i < w * h; ++i) {
+            const uint8_t* p = &rgba[4 * i];
+            ASSERT_EQ(PackRgb555(p[0], p[1], p[2]), pixels[i]) << i;
+            ASSERT_EQ(p[3], c.Keyed && pixels[i] == 0 ? 0 : 255) << i;
+        }
+    }
+}
+
 TEST(DataPictureWriter, RefusedLayoutsGiveNoBytes)
 {
     const Bytes samples(64, 0x55);
