@@ -67,6 +67,12 @@ PY
 ) in rows 395 to 479"
 fault 'echo text > ARTS/extra.txt' 'ARTS/extra.txt:1: warning: no link reaches this article'
 fault 'help "<#SELC=URL:www.example.com#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed URL: www.example.com'
+# Links the web edition writes as text: any scheme but http:, https: and mailto:, whatever its
+# case and whatever blanks or control bytes stand before it.
+web='is not an http:, https: or mailto: address; the web edition shows it as plain text'
+fault 'help "<#SELC=URL:JavaScript:alert(1)#>x<#ENDS#>"' "ARTS/help.txt:1: warning: URL 'JavaScript:alert(1)' $web"
+fault 'help "x\r\n<#SELC=URL:\001 data:text/html,x#>x<#ENDS#>"' "ARTS/help.txt:2: warning: URL '? data:text/html,x' $web"
+fault 'help "<#ICON=PICS/cat.gif*PICS/cath.gif*URL:file:///etc/passwd#>"' "ARTS/help.txt:1: warning: URL 'file:///etc/passwd' $web"
 fault 'help "<#SELC=mailto:nobody?subject=Hi there#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed mail address: mailto:nobody?subject=Hi there'
 fault 'help "x\r\n<#SELC=ART:arts\\\\edit.txt#>x<#ENDS#>"; printf "<#SELC=ART:ARTS/help.txt#>back<#ENDS#>" > ARTS/edit.txt' \
     'ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); a reader who keeps following them reaches the 32-document history limit'

@@ -1,8 +1,11 @@
 #!/bin/bash
 # mivora-tool html: the sample issue as a web edition, read back in headless Chromium. Every
 # page passes tidy; its text segments sit where the layout puts them; Tab walks its links in
-# reading order; its screenshot is close to `render` of the same document. Broken issues are
-# refused with the check's lines, and no member name writes outside the output folder.
+# reading order, each with a focus ring; its screenshot is close to `render` of the same
+# document. Broken issues are refused with the check's lines; no member name writes outside
+# the output folder, and page names do not depend on the order members are met. The output
+# folder is written without following links, keeps only this edition's files and names the
+# rest. Hostile link targets become text, and clicking everything on their page runs no script.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 source=${MIVORA_SOURCE_DIR:?}
@@ -50,23 +53,137 @@ mkdir "$work/site-parent"
 grep -qxF 'ARTS/lost.txt:1: warning: no link reaches this article' "$work/lines" || { cat "$work/lines"; fail "no warning"; }
 [ "$(ls "$work/site-parent")" = site ] || fail "a file was written beside the output folder: $(ls "$work/site-parent")"
 odd=$(cd "$work/site-parent/site" && ls | grep odd) || fail "no page for the odd name"
-[[ $odd =~ ^[a-z0-9._-]+$ && $odd != .* ]] || fail "unsafe page name '$odd'"
+[[ $odd =~ ^[a-z0-9._~-]+$ && $odd != .* ]] || fail "unsafe page name '$odd'"
 grep -qF "href=\"$odd\"" "$work/site-parent/site/arts-help.txt.html" || fail "the help does not link to $odd"
 [ ! -e "$work/site-parent/site/arts-lost.txt.html" ] || fail "a page for an article no link reaches"
+
+# An output folder that cannot be one: one line, status 1, nothing made.
+touch "$work/file"
+for outdir in "$work/file" "$work/file/site"; do
+    status=0
+    "$tool" html "$archive" "$outdir" > /dev/null 2> "$work/why" || status=$?
+    [ "$status" = 1 ] && [ "$(wc -l < "$work/why")" = 1 ] || { cat "$work/why"; fail "$outdir: status $status"; }
+done
+[ -f "$work/file" ] && [ ! -s "$work/file" ] || fail "the file in the way was changed"
+status=0
+"$tool" html "$archive" "$work/lang-site" --lang 'en"><x' > /dev/null 2> "$work/why" || status=$?
+[ "$status" = 1 ] && [ ! -e "$work/lang-site" ] || fail "a bad --lang: status $status"
+
+# Two members whose names sanitise alike get names of their own, the same whichever the
+# help reaches first.
+for order in 'a b' 'a_b'; do
+    rm -rf "$work/case"
+    cp -r "$work/sample" "$work/case"
+    printf 'first\r\n' > "$work/case/ARTS/a b.txt"
+    printf 'second\r\n' > "$work/case/ARTS/a_b.txt"
+    other=$([ "$order" = 'a b' ] && echo a_b || echo 'a b')
+    printf '<#SELC=ART:ARTS/%s.txt#>x<#ENDS#>\r\n<#SELC=ART:ARTS/%s.txt#>y<#ENDS#>\r\n' "$order" "$other" \
+        >> "$work/case/ARTS/help.txt"
+    rm -rf "$work/order"
+    "$tool" html "$work/case" "$work/order" > /dev/null || fail "names: status $?"
+    (cd "$work/order" && grep -l '>first<' *.html) >> "$work/first-pages"
+    (cd "$work/order" && grep -l '>second<' *.html) >> "$work/second-pages"
+done
+for which in first second; do
+    [ "$(sort -u "$work/$which-pages" | wc -l)" = 1 ] || fail "the $which page's name depends on order: $(cat "$work/$which-pages")"
+    grep -qxE 'arts-a_b\.txt~[0-9a-f]{8}\.html' "$work/$which-pages" || fail "odd name $(cat "$work/$which-pages")"
+done
+cmp -s "$work/first-pages" "$work/second-pages" && fail "two members share a page"
+
+# ---- The output folder -----------------------------------------------------------------------
+# Links where the edition writes are replaced, never followed; a file of the author's stays
+# and is named; files of the last run that this one does not write go, and nothing else.
+rm -rf "$work/case"
+cp -r "$work/sample" "$work/case"
+printf '<#ICON=PICS/extra.png#>\r\n' > "$work/case/ARTS/extra.txt"
+cp "$work/case/PICS/rule.png" "$work/case/PICS/extra.png"
+cp "$work/case/ARTS/help.txt" "$work/help.txt"
+printf '<#SELC=ART:ARTS/extra.txt#>extra<#ENDS#>\r\n' >> "$work/case/ARTS/help.txt"
+out=$work/out-site
+mkdir -p "$work/outside" "$out"
+echo outside > "$work/outside/keep.txt"
+ln -s "$work/outside/keep.txt" "$out/index.html"
+ln -s "$work/outside" "$out/pics"
+echo mine > "$out/notes.txt"
+"$tool" html "$work/case" "$out" > /dev/null 2> "$work/why" || { cat "$work/why"; fail "output folder: status $?"; }
+for line in "replaced the link $out/index.html" "replaced the link $out/pics with a folder" \
+    "$out/notes.txt is not part of the edition; left alone"; do
+    grep -qxF "mivora-tool: html: $line" "$work/why" || { cat "$work/why"; fail "not said: $line"; }
+done
+[ "$(ls "$work/outside")" = keep.txt ] && [ "$(cat "$work/outside/keep.txt")" = outside ] ||
+    fail "written through a link: $(ls -l "$work/outside")"
+[ -f "$out/index.html" ] && [ ! -L "$out/index.html" ] && [ -d "$out/pics" ] && [ ! -L "$out/pics" ] ||
+    fail "the links were not replaced"
+[ -f "$out/arts-extra.txt.html" ] && [ -f "$out/pics/pics-extra.png.png" ] || fail "no page or picture for the extra article"
+# A manifest that names what is not the edition's own removes nothing of it.
+printf '../outside/keep.txt\npics/../../outside/keep.txt\nnotes.txt/../notes.txt\n' >> "$out/.mivora-manifest"
+ln -s "$work/outside" "$out/fonts"
+mkdir "$out/drafts"
+cp "$work/help.txt" "$work/case/ARTS/help.txt"
+"$tool" html "$work/case" "$out" > /dev/null 2> "$work/why" || { cat "$work/why"; fail "second run: status $?"; }
+[ ! -e "$out/arts-extra.txt.html" ] && [ ! -e "$out/pics/pics-extra.png.png" ] || fail "the last run's files stayed"
+[ "$(cat "$out/notes.txt")" = mine ] && [ "$(ls "$work/outside")" = keep.txt ] &&
+    [ "$(cat "$work/outside/keep.txt")" = outside ] || fail "a file not ours went, or one was written through a link"
+[ -d "$out/fonts" ] && [ ! -L "$out/fonts" ] || fail "the fonts link was not replaced"
+for name in notes.txt drafts; do
+    grep -qxF "mivora-tool: html: $out/$name is not part of the edition; left alone" "$work/why" ||
+        { cat "$work/why"; fail "$name not named"; }
+done
+diff <(cd "$out" && find . -type f ! -name notes.txt ! -name .mivora-manifest | sed 's|^\./||' | sort) \
+    <(grep -v '^#' "$out/.mivora-manifest" | sort) || fail "the manifest is not the edition"
+
+# ---- Hostile link targets ----------------------------------------------------------------
+# Only http:, https: and mailto: targets and the edition's pages become links; the rest is
+# text, and clicking everything on the page (with its script ban lifted) runs nothing.
+rm -rf "$work/case"
+cp -r "$work/sample" "$work/case"
+{
+    printf '<#SELC=URL:javascript:alert(1)#>one<#ENDS#>\r\n'
+    printf '<#SELC=URL:JavaScript:alert(2)#>two<#ENDS#>\r\n'
+    printf '<#SELC=URL:  javascript:alert(3)#>three<#ENDS#>\r\n'
+    printf '<#SELC=URL:\001javascript:alert(4)#>four<#ENDS#>\r\n'
+    printf '<#SELC=URL:\tJAVASCRIPT:console.log(5)#>five<#ENDS#>\r\n'
+    printf '<#SELC=URL:java\tscript:alert(6)#>six<#ENDS#>\r\n'
+    printf '<#SELC=URL:vbscript:msgbox(7)#>seven<#ENDS#>\r\n'
+    printf '<#SELC=URL:data:text/html,<script>alert(8)</script>#>eight<#ENDS#>\r\n'
+    printf '<#SELC=URL:file:///etc/passwd#>nine<#ENDS#>\r\n'
+    printf '<#ICON=PICS/cat.gif*PICS/cath.gif*URL:javascript:alert(10)#>\r\n\r\n'
+    printf '<#SELC=URL:http://127.0.0.1:9/"onmouseover="alert(11)#>eleven<#ENDS#>\r\n'
+    printf '<#SELC=mailto:x@example.com?body="><script>alert(12)</script>#>twelve<#ENDS#>\r\n'
+    printf '<#SELC=URL:HTTPS://127.0.0.1:9/fine#>thirteen<#ENDS#>\r\n'
+} > "$work/case/ARTS/hostile.txt"
+printf '<#SELC=ART:ARTS/hostile.txt#>hostile<#ENDS#>\r\n' >> "$work/case/ARTS/help.txt"
+hostile=$work/hostile-site
+"$tool" html "$work/case" "$hostile" > /dev/null || fail "hostile: status $?"
+page=$hostile/arts-hostile.txt.html
+for word in one two three four five six seven eight nine eleven twelve thirteen; do
+    grep -q ">$word<" "$page" || fail "hostile: '$word' is not on the page"
+done
+bad=$(grep -ho '<a [^>]*>' "$hostile"/*.html | sed 's/.* href="//; s/".*//' |
+    grep -viE '^(https?:|mailto:|[a-z0-9._~-]+\.html(#p[0-9]+)?$|#p[0-9]+$)' || true)
+[ -z "$bad" ] || fail "hostile: links to $bad"
+[ "$(grep -o '<a class="l"' "$page" | wc -l)" = 3 ] || fail "hostile: want 3 links: $(grep -o '<a [^>]*>' "$page")"
 
 # ---- The sample edition --------------------------------------------------------------------
 site=$work/site
 out=$("$tool" html "$archive" "$site") || fail "sample: status $?: $out"
 [ -z "$out" ] || fail "sample: unexpected lines: $out"
 
-# The fonts the text is drawn with come with their licences; the edition stays small.
-ls "$site"/fonts/*.ttf > /dev/null || fail "no fonts shipped"
+# The faces the text is drawn with, as WOFF2 subsets under names of their own (their licences
+# reserve the originals' names), with their licences; the whole edition in 1 MB.
+ls "$site"/fonts/*.woff2 > /dev/null || fail "no fonts shipped"
 ls "$site"/fonts/*copyright* > /dev/null || fail "no font licence shipped"
-edition=$(du -sb "$site" | cut -f1)
-issue=$(stat -c %s "$archive")
-echo "edition: $edition bytes, issue $issue bytes"
-# The font files are most of it; eight times the archive leaves room for a larger issue.
-[ "$edition" -lt $((8 * issue)) ] || fail "the edition ($edition bytes) outgrows 8 x the issue ($issue bytes)"
+for font in "$site"/fonts/*.woff2; do
+    family=$(fc-scan --format '%{family}' "$font") || fail "${font##*/} does not read as a font"
+    [[ $family == "Mivora Web "* ]] || fail "${font##*/} is named '$family'"
+done
+edition=$(du -sb --exclude=.mivora-manifest "$site" | cut -f1)
+echo "edition: $edition bytes, issue $(stat -c %s "$archive") bytes"
+[ "$edition" -le 1000000 ] || fail "the edition is $edition bytes, more than 1 MB"
+
+# --lang sets the language of every page.
+"$tool" html "$archive" "$work/site-de" --lang de-AT > /dev/null || fail "--lang: status $?"
+[ "$(grep -L '<html lang="de-AT">' "$work/site-de"/*.html)" = "" ] || fail "--lang de-AT is not every page's language"
 
 # tidy reads HTML5 and reports what a browser would have to repair, with warnings as failures.
 if ! command -v tidy > /dev/null; then fail "tidy is missing: run scripts/install-deps"; fi
@@ -84,6 +201,8 @@ for document in "${documents[@]}"; do
     "$tool" render "$archive" "$document" "$work/$page.render.png"
 done
 [ "$(ls "$site"/*.html | wc -l)" = "${#documents[@]}" ] || fail "pages: $(ls "$site")"
+# Beside the pages only the style sheet, the pictures, the fonts and the manifest.
+[ "$(ls -A "$site" | wc -l)" = $((${#documents[@]} + 4)) ] || fail "files: $(ls -A "$site")"
 
 if ! command -v chromium > /dev/null; then
     echo "SKIP: chromium is not installed (scripts/install-deps installs it); the browser checks did not run"
@@ -92,8 +211,11 @@ fi
 mkdir "$work/shots"
 pages=()
 for document in "${documents[@]}"; do pages+=("$(page_of "$document")"); done
-"$python" "$source/tests/e2e/html_browser.py" chromium "$site" "$work/shots" "${pages[@]}" > "$work/facts.json" ||
+"$python" "$source/tests/e2e/html_browser.py" pages chromium "$site" "$work/shots" "${pages[@]}" > "$work/facts.json" ||
     fail "the browser run failed"
+"$python" "$source/tests/e2e/html_browser.py" click chromium "$hostile" arts-hostile.txt.html > "$work/clicks" ||
+    fail "the hostile page's browser run failed"
+[ ! -s "$work/clicks" ] || { cat "$work/clicks"; fail "clicks on the hostile page ran script or went astray"; }
 
 for page in "${pages[@]}"; do
     convert "$work/shots/$page.png" -depth 8 "rgb:$work/$page.web.rgb"
@@ -136,7 +258,10 @@ def expected(layout):
     def add(first, end, top, dx, dy):
         for line in lines[first:end]:
             if line["text"] is not None and not blank(line):
-                out.append((line["left"] + dx, VIEW_TOP + dy + line["top"] - top, text_of(line)))
+                # A justified row ends where the engine ends it; other text where the browser's
+                # advances take it.
+                right = line["right"] + dx if line["justify"] and line["breakCount"] else None
+                out.append((line["left"] + dx, VIEW_TOP + dy + line["top"] - top, text_of(line), right))
     if layout["twoColumns"]:
         i, page = 0, 0
         while i < len(lines):
@@ -169,15 +294,20 @@ for facts in map(json.loads, open(os.path.join(work, "facts.json"))):
     if len(got) != len(want):
         fail(page, "%d text segments on the page, the layout has %d" % (len(got), len(want)))
         continue
-    for (x, y, text), (gx, gy, gtext) in zip(want, got):
+    for (x, y, text, right), (gx, gy, gtext, gright) in zip(want, got):
         if gtext.replace("\u00a0", " ") != text or abs(gx - x) > 1 or abs(gy - y) > 1:
             fail(page, "segment %r at (%s, %s), the layout puts %r at (%d, %d)" % (gtext, gx, gy, text, x, y))
+            break
+        if right is not None and abs(gright - right) > 1:
+            fail(page, "justified segment %r ends at %s, the layout's at %d" % (gtext, gright, right))
             break
     if facts["lang"] != "en" or facts["title"] != (layout["title"] or layout["fileName"]):
         fail(page, "lang %r, title %r" % (facts["lang"], facts["title"]))
     # Tab reaches every link, in the order of the page: the text's links first, as they read.
     if facts["walked"] != facts["tab"]:
         fail(page, "Tab walks %s, the links are %s" % (facts["walked"], facts["tab"]))
+    if facts["ringless"]:
+        fail(page, "no focus ring on %s" % facts["ringless"])
     if not layout["twoColumns"] and facts["places"] != sorted(facts["places"]):
         fail(page, "the links are not in reading order: %s" % facts["places"])
     text_links = [href for href in facts["tab"] if not href.startswith("#") and href != "index.html"]

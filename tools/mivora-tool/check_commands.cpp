@@ -354,7 +354,18 @@ private:
         } else if (CommandIs(command, "PMSX:")) {
             if (modules_) modules_->Check(member, line, command + 5);
         } else if (CommandIs(command, "URL:")) {
-            if (!ValidUrl(command + 4)) Warning(member, line, std::string("malformed URL: ") + (command + 4));
+            // A scheme, after whatever blanks or control bytes stand before it.
+            const char* target = command + 4;
+            const char* scheme = target;
+            while (*scheme && uint8_t(*scheme) <= 0x20) ++scheme;
+            const char* colon = scheme;
+            while (std::isalnum(uint8_t(*colon)) || *colon == '+' || *colon == '-' || *colon == '.') ++colon;
+            if (!WebLinkable(target) && std::isalpha(uint8_t(*scheme)) && *colon == ':')
+                Warning(member, line,
+                        "URL '" + PrintableBytes(reinterpret_cast<const uint8_t*>(target), std::strlen(target)) +
+                            "' is not an http:, https: or mailto: address; the web edition shows it as plain text");
+            else if (!ValidUrl(target))
+                Warning(member, line, std::string("malformed URL: ") + target);
         } else if (CommandIs(command, "mailto:")) {
             if (!ValidMailto(command)) Warning(member, line, std::string("malformed mail address: ") + command);
         }

@@ -38,3 +38,5 @@ std::string OpenIssue(const char* issue);
 // for in `modulesFolder` (null: not checked); `documents` gets the documents the menu and the
 // help reach, in the order they are found.
 int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents);
+// A link target a web page may hold: http:, https: or mailto:, in any case, first thing.
+bool WebLinkable(const char* target);
