@@ -32,13 +32,16 @@ run: deps-reader
 	cmake --build $(BUILD) -j $(JOBS) --target mivora mivora-replay issue
 	cd $(BUILD)/issue && ../mivora -win
 
+# The browser tests load npm packages into pages (axe-core); they are installed beside the build.
 test: build
+	sh scripts/install-npm-deps $(BUILD)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B build-asan -DMIVORA_SANITIZE=ON -DMIVORA_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
+	sh scripts/install-npm-deps build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
