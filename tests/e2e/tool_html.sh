@@ -95,7 +95,7 @@ cmp -s "$work/first-pages" "$work/second-pages" && fail "two members share a pag
 # and is named; files of the last run that this one does not write go, and nothing else.
 rm -rf "$work/case"
 cp -r "$work/sample" "$work/case"
-printf '<#ICON=PICS/extra.png#>\r\n' > "$work/case/ARTS/extra.txt"
+printf '<#ICON=PICS/extra.png#><#ICAL=A rule & a line#>\r\n<#ICON=PICS/rule.png#>\r\n' > "$work/case/ARTS/extra.txt"
 cp "$work/case/PICS/rule.png" "$work/case/PICS/extra.png"
 cp "$work/case/ARTS/help.txt" "$work/help.txt"
 printf '<#SELC=ART:ARTS/extra.txt#>extra<#ENDS#>\r\n' >> "$work/case/ARTS/help.txt"
@@ -115,6 +115,10 @@ done
 [ -f "$out/index.html" ] && [ ! -L "$out/index.html" ] && [ -d "$out/pics" ] && [ ! -L "$out/pics" ] ||
     fail "the links were not replaced"
 [ -f "$out/arts-extra.txt.html" ] && [ -f "$out/pics/pics-extra.png.png" ] || fail "no page or picture for the extra article"
+# A picture is described by the ICAL after its ICON, and is decoration without one.
+grep -q '<img class="p" src="pics/pics-extra.png.png" alt="A rule &amp; a line"' "$out/arts-extra.txt.html" &&
+    grep -q '<img class="p" src="pics/pics-rule.png.png" alt=""' "$out/arts-extra.txt.html" ||
+    fail "pictures' texts: $(grep -o '<img [^>]*>' "$out/arts-extra.txt.html")"
 # A manifest that names what is not the edition's own removes nothing of it.
 printf '../outside/keep.txt\npics/../../outside/keep.txt\nnotes.txt/../notes.txt\n' >> "$out/.mivora-manifest"
 ln -s "$work/outside" "$out/fonts"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +156,31 @@ std::string PackageOf(const fs::path& file)
             }
     }
     return {};
+}
+
+// What the author says each picture shows, by ICON tag: `<#ICAL=text#>` after an ICON tag
+// (a word of a known pair, which the reader passes over) is the text of that picture for
+// readers who do not see it; pictures without one are decoration.
+std::vector<std::string> Descriptions(const std::string& document)
+{
+    int32_t size = 0;
+    uint8_t* bytes = LoadMember(document.c_str(), &size);
+    const std::string text(reinterpret_cast<const char*>(bytes), size_t(size));
+    std::free(bytes);
+    std::vector<std::string> out;
+    for (size_t p = 0; p + 6 <= text.size();) {
+        if (!IsMarkupTag(reinterpret_cast<const uint8_t*>(text.data()) + p)) {
+            ++p;
+            continue;
+        }
+        const size_t end = text.find("#>", p + 2);  // as the layout reads a tag
+        if (end == std::string::npos) break;
+        const std::string word = text.substr(p + 2, 4);
+        if (word == "ICON") out.emplace_back();
+        if (word == "ICAL" && !out.empty() && end > p + 7) out.back() = text.substr(p + 7, end - p - 7);
+        p = end + 2;
+    }
+    return out;
 }
 
 std::string Colour(const uint8_t rgb[3]) { return Format("#%02x%02x%02x", rgb[0], rgb[1], rgb[2]); }
@@ -379,14 +405,17 @@ private:
         return "<span class=\"" + classes + "\" style=\"" + style + "\">" + text + "</span>";
     }
 
-    std::string Icon(const ArticleIcon& icon, int32_t x, int32_t y)
+    // A picture: a link is named by where it leads, another by what the author says it shows.
+    std::string Icon(const ArticleIcon& icon, const std::string& description, int32_t x, int32_t y)
     {
         const std::string place = Format(" style=\"left:%dpx;top:%dpx\"", x, y);
         const std::string size = Format(" width=\"%d\" height=\"%d\"", icon.Image.Width, icon.Image.Height);
         const std::string image = Picture(icon.Name, icon.Image);
         std::string label;
         const std::string href = icon.HasHover == 1 && icon.Command ? Href(icon.Command, &label) : std::string();
-        if (icon.HasHover != 1) return "<img class=\"p\" src=\"" + image + "\" alt=\"\"" + size + place + ">";
+        if (href.empty()) label = description;
+        if (icon.HasHover != 1)
+            return "<img class=\"p\" src=\"" + image + "\" alt=\"" + Html(label) + "\"" + size + place + ">";
         const std::string hover = Picture(icon.HoverName, icon.HoverImage);
         const std::string pictures = "<img src=\"" + image + "\" alt=\"" + Html(label) + "\"" + size +
                                      "><img class=\"h\" src=\"" + hover + "\" alt=\"\"" +
@@ -409,10 +438,12 @@ private:
         };
         std::vector<Item> items;
         std::vector<int32_t> linkRows;  // where pictures that are links sit: paragraphs break there
-        for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {
+        size_t number = 0;
+        for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next, ++number) {
             const int32_t iy = icon->Y - top;
             if (clip && (iy >= kViewHeight || iy + icon->Image.Height <= 0)) continue;
-            items.push_back({icon->Y, icon->X, Icon(*icon, icon->X, iy)});
+            const std::string description = number < descriptions_.size() ? descriptions_[number] : "";
+            items.push_back({icon->Y, icon->X, Icon(*icon, description, icon->X, iy)});
             std::string label;
             if (icon->HasHover == 1 && icon->Command && !Href(icon->Command, &label).empty())
                 linkRows.push_back(icon->Y);
@@ -574,6 +605,7 @@ private:
         article = Article{};
         LayoutArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
         const std::string title = titles_[document];
+        descriptions_ = Descriptions(document);
 
         std::string body;
         const std::vector<int32_t> pages = Body(article, body);
@@ -626,7 +658,7 @@ private:
 .l .s{pointer-events:auto}
 .l:hover .s,.l:focus .s{color:#ff0000 !important}
 .l:hover .b,.l:focus .b{background-image:var(--h,var(--n));color:transparent !important}
-.l:focus-visible .s,.p:focus-visible,.k:focus-visible{outline:2px solid #fff;box-shadow:0 0 0 4px #000}
+.l:focus-visible .s,.p:focus-visible,.k:focus-visible{outline:2px solid #fff;box-shadow:0 0 0 3px #000}
 .v:focus-visible{outline:2px solid #fff;outline-offset:-2px}
 .l:focus-visible{outline:none}
 .p{position:absolute}
@@ -682,6 +714,7 @@ nav{position:sticky;bottom:0;display:flex;gap:8px;padding:8px 0;background:#000}
     std::map<std::string, std::string> titles_;  // stored document name -> its title
     std::map<std::string, std::string> pictures_;  // stored picture name -> picture file
     std::set<std::string> textPictures_;
+    std::vector<std::string> descriptions_;  // of the pictures of the page being made
     std::set<std::string> licences_;                  // face files shipped
     std::map<std::string, std::string> fontClasses_;  // rule -> class
     std::string help_;

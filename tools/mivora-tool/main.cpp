@@ -23,7 +23,7 @@ const ToolCommand kCommands[] = {
     {"indices", ToolIndices, "indices ARCHIVE NAME OUT"},
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
     {"check", ToolCheck, "check ISSUE"},
-    {"html", ToolHtml, "html ISSUE OUTDIR"},
+    {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
     {"render", ToolRender,
      "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
 };
