@@ -3,8 +3,8 @@
 // so the writing runs in functions that own nothing; the callers release what they made.
 // jpeglib.h needs FILE and size_t declared first.
 #include <algorithm>
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <vector>
 
 #include <png.h>
@@ -157,7 +157,8 @@ std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t*
     return EncodePng(layout, out.data());
 }
 
-std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint16_t* pixels, bool keyed)
+std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint16_t* pixels,
+                                       bool keyed)
 {
     const size_t count = static_cast<size_t>(width) * height;
     auto channel = [](int value) { return static_cast<uint8_t>((value << 3) | (value >> 2)); };
@@ -183,7 +184,8 @@ std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint
         std::vector<uint8_t> index(32768);
         for (size_t k = 0; k < n; ++k) {
             index[colours[k]] = static_cast<uint8_t>(k);
-            for (int shift : {10, 5, 0}) layout.Palette.push_back(channel((colours[k] >> shift) & 31));
+            for (int shift : {10, 5, 0})
+                layout.Palette.push_back(channel((colours[k] >> shift) & 31));
         }
         if (keyed && colours[0] == 0) layout.Transparency = {0};
         const size_t rowBytes = (static_cast<size_t>(width) * layout.Depth + 7) / 8;
@@ -191,15 +193,17 @@ std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const size_t bit = static_cast<size_t>(x) * layout.Depth;
-                samples[rowBytes * y + bit / 8] |= static_cast<uint8_t>(
-                    index[pixels[static_cast<size_t>(y) * width + x] & 0x7FFF] << (8 - layout.Depth - bit % 8));
+                samples[rowBytes * y + bit / 8] |=
+                    static_cast<uint8_t>(index[pixels[static_cast<size_t>(y) * width + x] & 0x7FFF]
+                                         << (8 - layout.Depth - bit % 8));
             }
         filters = {PNG_FILTER_NONE};
     } else {
         layout.BlackTransparent = keyed && uses[0] > 0;
         samples.resize(count * 3);
         for (size_t i = 0; i < count; ++i)
-            for (int c = 0; c < 3; ++c) samples[3 * i + c] = channel((pixels[i] >> (10 - 5 * c)) & 31);
+            for (int c = 0; c < 3; ++c)
+                samples[3 * i + c] = channel((pixels[i] >> (10 - 5 * c)) & 31);
         filters = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_ALL_FILTERS};
     }
     // zlib's strategies, by the numbers libpng passes on.

@@ -29,7 +29,8 @@ std::vector<uint8_t> EncodePng555(int32_t width, int32_t height, const uint16_t*
 // of the fewest bits per pixel when 256 colours or fewer, else RGB, with colour 0 transparent
 // when `keyed`; the filters and zlib strategies that win on such pictures are tried. For
 // files that are kept.
-std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint16_t* pixels, bool keyed);
+std::vector<uint8_t> EncodePng555Small(int32_t width, int32_t height, const uint16_t* pixels,
+                                       bool keyed);
 // A baseline JPEG of 8-bit samples: 1 component grey, 3 RGB, 4 CMYK. Empty when libjpeg
 // refuses.
 std::vector<uint8_t> EncodeJpeg(int32_t width, int32_t height, int32_t components,

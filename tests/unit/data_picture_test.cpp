@@ -308,7 +308,8 @@ TEST(DataPictureWriter, SmallPngIsLosslessInTheFewestBits)
         SCOPED_TRACE(c.Colours);
         const int w = 40, h = 30;
         std::vector<uint16_t> pixels(w * h);
-        for (int i = 0; i < w * h; ++i) pixels[i] = static_cast<uint16_t>(i % c.Colours * 7919 % 0x8000);
+        for (int i = 0; i < w * h; ++i)
+            pixels[i] = static_cast<uint16_t>(i % c.Colours * 7919 % 0x8000);
         const std::vector<uint8_t> png = EncodePng555Small(w, h, pixels.data(), c.Keyed);
         ASSERT_GT(png.size(), 26u);
         EXPECT_EQ(png[24], c.Depth);

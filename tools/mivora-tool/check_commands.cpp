@@ -359,11 +359,15 @@ private:
             const char* scheme = target;
             while (*scheme && uint8_t(*scheme) <= 0x20) ++scheme;
             const char* colon = scheme;
-            while (std::isalnum(uint8_t(*colon)) || *colon == '+' || *colon == '-' || *colon == '.') ++colon;
+            while (std::isalnum(uint8_t(*colon)) || *colon == '+' || *colon == '-' || *colon == '.')
+                ++colon;
             if (!WebLinkable(target) && std::isalpha(uint8_t(*scheme)) && *colon == ':')
                 Warning(member, line,
-                        "URL '" + PrintableBytes(reinterpret_cast<const uint8_t*>(target), std::strlen(target)) +
-                            "' is not an http:, https: or mailto: address; the web edition shows it as plain text");
+                        "URL '" +
+                            PrintableBytes(reinterpret_cast<const uint8_t*>(target),
+                                           std::strlen(target)) +
+                            "' is not an http:, https: or mailto: address; the web edition shows "
+                            "it as plain text");
             else if (!ValidUrl(target))
                 Warning(member, line, std::string("malformed URL: ") + target);
         } else if (CommandIs(command, "mailto:")) {

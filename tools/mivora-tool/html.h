@@ -16,9 +16,9 @@ std::string SafeName(const std::string& member);
 // asks for, and CSS cannot stretch running text), renamed as the font licences ask of a
 // modified font, WOFF2.
 struct WebFont {
-    std::string File;     // the face file the engine draws with
-    double Stretch;       // horizontal scale, 1 for none
-    std::string Name;     // file name under fonts/ without ".woff2", and the CSS family
+    std::string File;  // the face file the engine draws with
+    double Stretch;    // horizontal scale, 1 for none
+    std::string Name;  // file name under fonts/ without ".woff2", and the CSS family
     std::set<uint32_t> Characters;
 };
 
@@ -72,5 +72,5 @@ private:
     std::map<std::string, int> folders_;  // the edition's folders, open
     std::set<std::string> previous_;      // the last manifest
     std::set<std::string> written_;
-    int manifest_ = -1;                   // open for appending while the run writes
+    int manifest_ = -1;  // open for appending while the run writes
 };

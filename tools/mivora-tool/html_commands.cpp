@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +134,7 @@ std::string Url(const std::string& target)
 // Spaces alone draw nothing unless underlined; such segments are left out.
 bool Drawn(const ArticleLine& line)
 {
-    if (!line.Text) return false;
+    if (!line.Text || line.Length <= 0) return false;
     for (int32_t i = 0; i < line.Length; ++i)
         if (line.Text[i] != ' ') return true;
     return line.BitmapText != 1 && line.Font && text::RequestOf(line.Font).Underline;
@@ -177,7 +177,8 @@ std::vector<std::string> Descriptions(const std::string& document)
         if (end == std::string::npos) break;
         const std::string word = text.substr(p + 2, 4);
         if (word == "ICON") out.emplace_back();
-        if (word == "ICAL" && !out.empty() && end > p + 7) out.back() = text.substr(p + 7, end - p - 7);
+        if (word == "ICAL" && !out.empty() && end > p + 7)
+            out.back() = text.substr(p + 7, end - p - 7);
         p = end + 2;
     }
     return out;
@@ -193,18 +194,21 @@ struct Button {
 
 class Edition {
 public:
-    Edition(OutputFolder* out, BitmapFont* font, std::string lang) : out_(out), font_(font), lang_(std::move(lang))
+    Edition(OutputFolder* out, BitmapFont* font, std::string lang)
+        : out_(out), font_(font), lang_(std::move(lang))
     {
         // Page and picture names come from member names alone: one that another member's name
         // also turns into, or that lacks the '.' that sets it apart from the edition's own
         // names, gets 8 hex digits of the member's name. So a name never changes meaning.
-        for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) ++clashes_[SafeName(e->MemberName)];
+        for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
+            ++clashes_[SafeName(e->MemberName)];
     }
 
     void Build(const std::vector<std::string>& documents)
     {
         for (const std::string& document : documents) {
-            pages_[document] = document == StoredName("ARTS/menu.lg2") ? "index.html" : NameOf(document, ".html");
+            pages_[document] =
+                document == StoredName("ARTS/menu.lg2") ? "index.html" : NameOf(document, ".html");
             static Article article;
             article = Article{};
             ScanArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
@@ -316,7 +320,9 @@ private:
             std::string why;
             const std::vector<uint8_t> bytes = fonts_.Encode(font, &why);
             if (bytes.empty())
-                std::fprintf(stderr, "mivora-tool: html: cannot ship %s (%s); its text falls back to the browser's faces\n",
+                std::fprintf(stderr,
+                             "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
+                             "browser's faces\n",
                              font.File.c_str(), why.c_str());
             else
                 out_->Write("fonts/" + name + ".woff2", bytes);
@@ -328,12 +334,14 @@ private:
             const fs::path licence = "/usr/share/doc/" + package + "/copyright";
             std::error_code error;
             if (package.empty() || !fs::exists(licence, error)) {
-                std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
+                std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n",
+                             file.c_str());
                 continue;
             }
             if (!packages.insert(package).second) continue;
             std::ifstream in(licence, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
             out_->Write("fonts/" + SafeName(package) + ".copyright.txt", text);
         }
     }
@@ -389,8 +397,8 @@ private:
             const double spacing = line.CharExtra;
             double room = double(line.BreakExtra + 1);
             if (web) {
-                const double natural =
-                    fonts_.Width(*web, characters, text::FaceOf(line.Font).EmY) + spacing * double(characters.size());
+                const double natural = fonts_.Width(*web, characters, text::FaceOf(line.Font).EmY) +
+                                       spacing * double(characters.size());
                 room = double(line.Right - line.Left) - natural;
             }
             style += Format("word-spacing:%.3fpx;", room / line.BreakCount);
@@ -409,19 +417,22 @@ private:
     std::string Icon(const ArticleIcon& icon, const std::string& description, int32_t x, int32_t y)
     {
         const std::string place = Format(" style=\"left:%dpx;top:%dpx\"", x, y);
-        const std::string size = Format(" width=\"%d\" height=\"%d\"", icon.Image.Width, icon.Image.Height);
+        const std::string size =
+            Format(" width=\"%d\" height=\"%d\"", icon.Image.Width, icon.Image.Height);
         const std::string image = Picture(icon.Name, icon.Image);
         std::string label;
-        const std::string href = icon.HasHover == 1 && icon.Command ? Href(icon.Command, &label) : std::string();
+        const std::string href =
+            icon.HasHover == 1 && icon.Command ? Href(icon.Command, &label) : std::string();
         if (href.empty()) label = description;
         if (icon.HasHover != 1)
-            return "<img class=\"p\" src=\"" + image + "\" alt=\"" + Html(label) + "\"" + size + place + ">";
+            return "<img class=\"p\" src=\"" + image + "\" alt=\"" + Html(label) + "\"" + size +
+                   place + ">";
         const std::string hover = Picture(icon.HoverName, icon.HoverImage);
-        const std::string pictures = "<img src=\"" + image + "\" alt=\"" + Html(label) + "\"" + size +
-                                     "><img class=\"h\" src=\"" + hover + "\" alt=\"\"" +
-                                     Format(" width=\"%d\" height=\"%d\"", icon.HoverImage.Width,
-                                            icon.HoverImage.Height) +
-                                     ">";
+        const std::string pictures =
+            "<img src=\"" + image + "\" alt=\"" + Html(label) + "\"" + size +
+            "><img class=\"h\" src=\"" + hover + "\" alt=\"\"" +
+            Format(" width=\"%d\" height=\"%d\"", icon.HoverImage.Width, icon.HoverImage.Height) +
+            ">";
         if (href.empty()) return "<span class=\"p\"" + place + ">" + pictures + "</span>";
         return "<a class=\"p\" href=\"" + Url(href) + "\"" + place + ">" + pictures + "</a>";
     }
@@ -442,7 +453,8 @@ private:
         for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next, ++number) {
             const int32_t iy = icon->Y - top;
             if (clip && (iy >= kViewHeight || iy + icon->Image.Height <= 0)) continue;
-            const std::string description = number < descriptions_.size() ? descriptions_[number] : "";
+            const std::string description =
+                number < descriptions_.size() ? descriptions_[number] : "";
             items.push_back({icon->Y, icon->X, Icon(*icon, description, icon->X, iy)});
             std::string label;
             if (icon->HasHover == 1 && icon->Command && !Href(icon->Command, &label).empty())
@@ -458,8 +470,9 @@ private:
         auto close = [&] {
             if (!head) return;
             if (!openHref.empty()) html += "</a>";
-            items.push_back({head->Top, head->Left,
-                             Format("<p class=\"q\" style=\"top:%dpx\">", head->Top - top) + html + "</p>"});
+            items.push_back(
+                {head->Top, head->Left,
+                 Format("<p class=\"q\" style=\"top:%dpx\">", head->Top - top) + html + "</p>"});
             html.clear(), openHref.clear();
             head = last = rowStart = nullptr;
         };
@@ -471,9 +484,11 @@ private:
             const int32_t height = line.BitmapText == 1 ? font_->Height : line.Bottom - line.Top;
             if (head && line.Top != last->Top) {
                 const bool sameLink = !href.empty() && line.Command == last->Command;
-                const bool picture = std::any_of(linkRows.begin(), linkRows.end(),
-                                                 [&](int32_t r) { return r >= rowStart->Top && r < line.Top; });
-                const int32_t rowHeight = rowStart->BitmapText == 1 ? font_->Height : rowStart->Bottom - rowStart->Top;
+                const bool picture = std::any_of(linkRows.begin(), linkRows.end(), [&](int32_t r) {
+                    return r >= rowStart->Top && r < line.Top;
+                });
+                const int32_t rowHeight =
+                    rowStart->BitmapText == 1 ? font_->Height : rowStart->Bottom - rowStart->Top;
                 if (!sameLink && (line.Top > rowBottom || height != rowHeight || picture)) close();
             }
             std::string between;
@@ -569,8 +584,9 @@ private:
     // text in the reading view.
     std::string ButtonLink(const Button& b, const std::string& href, const char* label)
     {
-        std::string out = Format("<a class=\"k\" href=\"%s\" style=\"left:%dpx;top:%dpx;width:%dpx;height:%dpx\">",
-                                 Url(href).c_str(), b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+        std::string out = Format(
+            "<a class=\"k\" href=\"%s\" style=\"left:%dpx;top:%dpx;width:%dpx;height:%dpx\">",
+            Url(href).c_str(), b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
         if (!b.Highlight.empty()) out += "<img src=\"" + b.Highlight + "\" alt=\"\">";
         return out + "<span>" + label + "</span></a>\n";
     }
@@ -617,20 +633,26 @@ private:
         int32_t width = 0;
         const std::string titleImage = article.Title[0] ? BitmapText(article.Title, 0x7C00, false, &width) : "";
         if (!titleImage.empty())
-            head += Format("<span class=\"b\" style=\"padding-right:%dpx;--c:#ff0000;--n:url('%s')\">", width,
-                           titleImage.c_str()) +
-                    Html(title) + "</span>";
+            head +=
+                Format("<span class=\"b\" style=\"padding-right:%dpx;--c:#ff0000;--n:url('%s')\">",
+                       width, titleImage.c_str()) +
+                Html(title) + "</span>";
         else
             head += "<span class=\"x\">" + Html(title) + "</span>";
         head += "</h1>\n";
 
-        std::string html = "<!DOCTYPE html>\n<html lang=\"" + lang_ + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+        std::string html =
+            "<!DOCTYPE html>\n<html lang=\"" + lang_ + "\">\n<head>\n<meta charset=\"utf-8\">\n";
         html += "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n";
-        html += "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; object-src 'none'\">\n";
-        html += "<title>" + Html(title) + "</title>\n<link rel=\"stylesheet\" href=\"edition.css\">\n";
+        html +=
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; object-src "
+            "'none'\">\n";
+        html +=
+            "<title>" + Html(title) + "</title>\n<link rel=\"stylesheet\" href=\"edition.css\">\n";
         if (!style.empty()) html += "<style>\n" + style + "</style>\n";
         html += "</head>\n<body>\n<div class=\"screen\">\n" + head;
-        html += "<main class=\"v\" tabindex=\"0\">\n" + body + "</main>\n" + panel + "</div>\n</body>\n</html>\n";
+        html += "<main class=\"v\" tabindex=\"0\">\n" + body + "</main>\n" + panel +
+                "</div>\n</body>\n</html>\n";
         out_->Write(pages_[document], html);
         ReleaseArticle(&article);
     }
@@ -639,7 +661,8 @@ private:
     {
         std::string css;
         for (const auto& [name, font] : fonts_.All())
-            css += "@font-face{font-family:'" + name + "';src:url('fonts/" + name + ".woff2') format('woff2')}\n";
+            css += "@font-face{font-family:'" + name + "';src:url('fonts/" + name +
+                   ".woff2') format('woff2')}\n";
         // The page as the reader shows it. Segments are lines of paragraphs of no size (in the
         // flow, so that copying ends each with a line break), moved into place; a link's own
         // box stays where the line fell, so only its text takes the pointer and wears the focus
@@ -709,12 +732,12 @@ nav{position:sticky;bottom:0;display:flex;gap:8px;padding:8px 0;background:#000}
     BitmapFont* font_;
     std::string lang_;
     WebFonts fonts_;
-    std::map<std::string, int> clashes_;         // safe name -> members that turn into it
-    std::map<std::string, std::string> pages_;   // stored document name -> page file
-    std::map<std::string, std::string> titles_;  // stored document name -> its title
+    std::map<std::string, int> clashes_;           // safe name -> members that turn into it
+    std::map<std::string, std::string> pages_;     // stored document name -> page file
+    std::map<std::string, std::string> titles_;    // stored document name -> its title
     std::map<std::string, std::string> pictures_;  // stored picture name -> picture file
     std::set<std::string> textPictures_;
-    std::vector<std::string> descriptions_;  // of the pictures of the page being made
+    std::vector<std::string> descriptions_;           // of the pictures of the page being made
     std::set<std::string> licences_;                  // face files shipped
     std::map<std::string, std::string> fontClasses_;  // rule -> class
     std::string help_;
@@ -752,8 +775,9 @@ int ToolHtml(int argc, char** argv)
     }
     if (paths.size() != 2) FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE]");
     if (!LanguageTag(lang)) {
-        std::fprintf(stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
-                     PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
+        std::fprintf(
+            stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
+            PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
         return 1;
     }
     struct Temporary {

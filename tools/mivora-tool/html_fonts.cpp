@@ -22,13 +22,16 @@ namespace {
 
 constexpr uint32_t Tag(const char (&name)[5])
 {
-    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
-           uint8_t(name[3]);
+    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
+           uint32_t(uint8_t(name[2])) << 8 | uint8_t(name[3]);
 }
 
 using Bytes = std::vector<uint8_t>;
 
-uint16_t U16(const Bytes& b, size_t at) { return at + 2 <= b.size() ? uint16_t(b[at] << 8 | b[at + 1]) : 0; }
+uint16_t U16(const Bytes& b, size_t at)
+{
+    return at + 2 <= b.size() ? uint16_t(b[at] << 8 | b[at + 1]) : 0;
+}
 int16_t S16(const Bytes& b, size_t at) { return int16_t(U16(b, at)); }
 uint32_t U32(const Bytes& b, size_t at) { return uint32_t(U16(b, at)) << 16 | U16(b, at + 2); }
 void Put16(Bytes& b, size_t at, int32_t v)
@@ -51,12 +54,12 @@ struct BadFont {
     const char* Why;
 };
 
-uint32_t Checksum(const Bytes& b, size_t from, size_t length)
+uint32_t Checksum(const Bytes& b)
 {
     uint32_t sum = 0;
-    for (size_t i = 0; i < length; i += 4) {
+    for (size_t i = 0; i < b.size(); i += 4) {
         uint32_t word = 0;
-        for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < length ? b[from + i + k] : 0);
+        for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < b.size() ? b[i + k] : 0);
         sum += word;
     }
     return sum;
@@ -85,7 +88,8 @@ Sfnt ReadSfnt(const Bytes& file)
         const uint32_t offset = U32(file, record + 8), length = U32(file, record + 12);
         if (record + 16 > file.size() || offset > file.size() || length > file.size() - offset)
             throw BadFont{"the subset is cut short"};
-        font.Tables[U32(file, record)] = Bytes(file.begin() + offset, file.begin() + offset + length);
+        font.Tables[U32(file, record)] =
+            Bytes(file.begin() + offset, file.begin() + offset + length);
     }
     return font;
 }
@@ -108,7 +112,7 @@ Bytes WriteSfnt(Sfnt& font)
     size_t offset = 12 + 16 * size_t(count), headAt = 0;
     for (const auto& [tag, data] : font.Tables) {
         Add32(out, tag);
-        Add32(out, Checksum(data, 0, data.size()));
+        Add32(out, Checksum(data));
         Add32(out, uint32_t(offset));
         Add32(out, uint32_t(data.size()));
         offset += (data.size() + 3) & ~size_t(3);
@@ -118,7 +122,7 @@ Bytes WriteSfnt(Sfnt& font)
         out.insert(out.end(), data.begin(), data.end());
         out.resize((out.size() + 3) & ~size_t(3));
     }
-    const uint32_t adjustment = 0xB1B0AFBA - Checksum(out, 0, out.size());
+    const uint32_t adjustment = 0xB1B0AFBA - Checksum(out);
     Put16(out, headAt + 8, int32_t(adjustment >> 16));
     Put16(out, headAt + 10, int32_t(adjustment & 0xFFFF));
     return out;
@@ -148,7 +152,8 @@ Bytes StretchSimple(const Bytes& glyph, double stretch, Box* box)
         flags.push_back(flag);
         if (flag & 0x08) {
             if (at >= glyph.size()) throw BadFont{"glyph flags cut short"};
-            for (int repeat = glyph[at++]; repeat > 0 && flags.size() < points; --repeat) flags.push_back(flag);
+            for (int repeat = glyph[at++]; repeat > 0 && flags.size() < points; --repeat)
+                flags.push_back(flag);
         }
     }
     std::vector<int32_t> xs(points), ys(points);
@@ -188,10 +193,14 @@ Bytes StretchSimple(const Bytes& glyph, double stretch, Box* box)
     for (size_t i = 0; i < points; ++i) {
         uint8_t flag = flags[i] & 0x41;
         const int32_t dx = xs[i] - (i ? xs[i - 1] : 0), dy = ys[i] - (i ? ys[i - 1] : 0);
-        if (dx == 0) flag |= 0x10;
-        else if (dx > -256 && dx < 256) flag |= 0x02 | (dx > 0 ? 0x10 : 0);
-        if (dy == 0) flag |= 0x20;
-        else if (dy > -256 && dy < 256) flag |= 0x04 | (dy > 0 ? 0x20 : 0);
+        if (dx == 0)
+            flag |= 0x10;
+        else if (dx > -256 && dx < 256)
+            flag |= 0x02 | (dx > 0 ? 0x10 : 0);
+        if (dy == 0)
+            flag |= 0x20;
+        else if (dy > -256 && dy < 256)
+            flag |= 0x04 | (dy > 0 ? 0x20 : 0);
         newFlags[i] = flag;
     }
     for (size_t i = 0; i < points;) {
@@ -210,8 +219,10 @@ Bytes StretchSimple(const Bytes& glyph, double stretch, Box* box)
             const std::vector<int32_t>& v = axis ? ys : xs;
             const int32_t d = v[i] - (i ? v[i - 1] : 0);
             const uint8_t shortBit = axis ? 0x04 : 0x02, sameBit = axis ? 0x20 : 0x10;
-            if (newFlags[i] & shortBit) out.push_back(uint8_t(std::abs(d)));
-            else if (!(newFlags[i] & sameBit)) Add16(out, d);
+            if (newFlags[i] & shortBit)
+                out.push_back(uint8_t(std::abs(d)));
+            else if (!(newFlags[i] & sameBit))
+                Add16(out, d);
         }
     return out;
 }
@@ -270,15 +281,21 @@ void StretchFont(Sfnt& font, double stretch)
     Bytes& loca = font.Need(Tag("loca"));
     Bytes& glyf = font.Need(Tag("glyf"));
     const Bytes& maxp = font.Need(Tag("maxp"));
+    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6)
+        throw BadFont{"a table is cut short"};
     const int glyphs = U16(maxp, 4), metrics = U16(hhea, 34);
     const bool longLoca = S16(head, 50) == 1;
-    if (metrics == 0 || metrics > glyphs || hmtx.size() < 4 * size_t(metrics) + 2 * size_t(glyphs - metrics) ||
+    if (metrics == 0 || metrics > glyphs ||
+        hmtx.size() < 4 * size_t(metrics) + 2 * size_t(glyphs - metrics) ||
         loca.size() < (longLoca ? 4 : 2) * (size_t(glyphs) + 1))
         throw BadFont{"metrics and glyph count disagree"};
-    auto offset = [&](int i) { return longLoca ? U32(loca, 4 * size_t(i)) : 2u * U16(loca, 2 * size_t(i)); };
+    auto offset = [&](int i) {
+        return longLoca ? U32(loca, 4 * size_t(i)) : 2u * U16(loca, 2 * size_t(i));
+    };
 
     Bytes newGlyf, newLoca, newHmtx;
-    int32_t xMin = INT32_MAX, xMax = INT32_MIN, widest = 0, minLeft = INT32_MAX, minRight = INT32_MAX, extent = INT32_MIN;
+    int32_t xMin = INT32_MAX, xMax = INT32_MIN, widest = 0, minLeft = INT32_MAX,
+            minRight = INT32_MAX, extent = INT32_MIN;
     for (int i = 0; i < glyphs; ++i) {
         Add32(newLoca, uint32_t(newGlyf.size()));
         const uint32_t from = offset(i), to = offset(i + 1);
@@ -291,9 +308,11 @@ void StretchFont(Sfnt& font, double stretch)
             newGlyf.insert(newGlyf.end(), stretched.begin(), stretched.end());
             newGlyf.resize((newGlyf.size() + 3) & ~size_t(3));
         }
-        const size_t metric = i < metrics ? 4 * size_t(i) : 4 * size_t(metrics) + 2 * size_t(i - metrics);
+        const size_t metric =
+            i < metrics ? 4 * size_t(i) : 4 * size_t(metrics) + 2 * size_t(i - metrics);
         const int32_t advance = Stretched(U16(hmtx, 4 * size_t(std::min(i, metrics - 1))), stretch);
-        const int32_t left = box.Empty ? Stretched(S16(hmtx, metric + (i < metrics ? 2 : 0)), stretch) : box.XMin;
+        const int32_t left =
+            box.Empty ? Stretched(S16(hmtx, metric + (i < metrics ? 2 : 0)), stretch) : box.XMin;
         if (i < metrics) Add16(newHmtx, advance);
         Add16(newHmtx, left);
         widest = std::max(widest, advance);
@@ -349,7 +368,8 @@ void Rename(Sfnt& font, const std::string& name)
         const size_t at = 6 + 12 * size_t(i);
         Record r{U16(old, at), U16(old, at + 2), U16(old, at + 4), U16(old, at + 6), {}};
         const size_t length = U16(old, at + 8), from = strings + U16(old, at + 10);
-        if (at + 12 > old.size() || from + length > old.size()) throw BadFont{"name table cut short"};
+        if (at + 12 > old.size() || from + length > old.size())
+            throw BadFont{"name table cut short"};
         r.Text.assign(old.begin() + from, old.begin() + from + length);
         if (r.Id == 2 && r.Platform == 3) {
             style.clear();
@@ -361,11 +381,16 @@ void Rename(Sfnt& font, const std::string& name)
     postscript.erase(std::remove(postscript.begin(), postscript.end(), ' '), postscript.end());
     for (Record& r : records) {
         std::string text;
-        if (r.Id == 1 || r.Id == 16) text = family;
-        else if (r.Id == 3) text = family + " " + style + "; subset for a web edition";
-        else if (r.Id == 4) text = family + " " + style;
-        else if (r.Id == 6) text = postscript;
-        else continue;
+        if (r.Id == 1 || r.Id == 16)
+            text = family;
+        else if (r.Id == 3)
+            text = family + " " + style + "; subset for a web edition";
+        else if (r.Id == 4)
+            text = family + " " + style;
+        else if (r.Id == 6)
+            text = postscript;
+        else
+            continue;
         r.Text.clear();
         for (char c : text) {
             if (r.Platform != 1) r.Text.push_back(0);  // UTF-16BE; the Macintosh's are bytes
@@ -378,7 +403,8 @@ void Rename(Sfnt& font, const std::string& name)
     Add16(out, int32_t(6 + 12 * records.size()));
     Bytes texts;
     for (const Record& r : records) {
-        for (uint16_t v : {r.Platform, r.Encoding, r.Language, r.Id, uint16_t(r.Text.size()), uint16_t(texts.size())})
+        for (uint16_t v : {r.Platform, r.Encoding, r.Language, r.Id, uint16_t(r.Text.size()),
+                           uint16_t(texts.size())})
             Add16(out, v);
         texts.insert(texts.end(), r.Text.begin(), r.Text.end());
     }
@@ -426,8 +452,10 @@ WebFont& WebFonts::Get(const std::string& file, double stretch)
     std::string name = SafeName(std::filesystem::path(file).stem().string());
     if (steps != 10000) name += "-x" + std::to_string(steps);
     auto found = fonts_.find(name);
-    if (found != fonts_.end() && found->second.File != file) name += "-" + Hex(file), found = fonts_.find(name);
-    if (found == fonts_.end()) found = fonts_.emplace(name, WebFont{file, steps / 10000.0, name, {}}).first;
+    if (found != fonts_.end() && found->second.File != file)
+        name += "-" + Hex(file), found = fonts_.find(name);
+    if (found == fonts_.end())
+        found = fonts_.emplace(name, WebFont{file, steps / 10000.0, name, {}}).first;
     return found->second;
 }
 
@@ -457,9 +485,12 @@ std::vector<uint8_t> WebFonts::Encode(const WebFont& font, std::string* why)
     }
     for (uint32_t c : font.Characters) hb_set_add(hb_subset_input_unicode_set(input), c);
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
-    for (const char* table : {"GSUB", "GPOS", "GDEF", "kern", "DSIG", "hdmx", "VDMX", "LTSH", "gasp", "BASE", "JSTF"})
-        hb_set_add(hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG), hb_tag_from_string(table, 4));
-    for (unsigned id : {13u, 14u}) hb_set_add(hb_subset_input_set(input, HB_SUBSET_SETS_NAME_ID), id);
+    for (const char* table :
+         {"GSUB", "GPOS", "GDEF", "kern", "DSIG", "hdmx", "VDMX", "LTSH", "gasp", "BASE", "JSTF"})
+        hb_set_add(hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG),
+                   hb_tag_from_string(table, 4));
+    for (unsigned id : {13u, 14u})
+        hb_set_add(hb_subset_input_set(input, HB_SUBSET_SETS_NAME_ID), id);
     hb_face_t* subset = hb_subset_or_fail(face.HbFace, input);
     hb_subset_input_destroy(input);
     if (!subset) {
@@ -476,7 +507,8 @@ std::vector<uint8_t> WebFonts::Encode(const WebFont& font, std::string* why)
     try {
         Sfnt sfnt = ReadSfnt(file);
         if (font.Stretch != 1) {
-            if (!sfnt.Tables.count(Tag("glyf"))) throw BadFont{"only TrueType outlines can be stretched"};
+            if (!sfnt.Tables.count(Tag("glyf")))
+                throw BadFont{"only TrueType outlines can be stretched"};
             StretchFont(sfnt, font.Stretch);
         }
         Rename(sfnt, font.Name);

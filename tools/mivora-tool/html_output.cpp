@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 
 #include "html.h"
@@ -17,6 +17,9 @@
 namespace {
 
 constexpr const char* kManifest = ".mivora-manifest";
+constexpr const char* kManifestHead =
+    "# mivora-tool html: the files of this edition (the next run removes those it no longer "
+    "writes)\n";
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -57,7 +60,8 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path)
 {
     std::error_code error;
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) Fail(path + " is not a folder", 0);
+    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        Fail(path + " is not a folder", 0);
     if (!std::filesystem::exists(path, error)) std::filesystem::create_directories(path, error);
     root_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root_ < 0) Fail("cannot make the folder " + path, error ? error.value() : errno);
@@ -66,7 +70,8 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path)
     if (fd >= 0) {
         std::string text;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(n));
         ::close(fd);
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
@@ -78,7 +83,7 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path)
     }
     // The manifest lists every file this run writes as it goes, with the last run's, so that
     // a run that stops half-way still leaves a complete list for the next one.
-    std::string start = "# mivora-tool html: the files of this edition (the next run removes those it no longer writes)\n";
+    std::string start = kManifestHead;
     for (const std::string& name : previous_) start += name + "\n";
     Write(kManifest, start);
     written_.erase(kManifest);
@@ -89,7 +94,8 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path)
 OutputFolder::~OutputFolder()
 {
     if (manifest_ >= 0) ::close(manifest_);
-    for (const auto& [name, fd] : folders_) ::close(fd);
+    for (const auto& [name, fd] : folders_)
+        if (fd >= 0) ::close(fd);
     if (root_ >= 0) ::close(root_);
 }
 
@@ -106,10 +112,12 @@ int OutputFolder::FolderOf(const std::string& name, std::string* file)
     auto found = folders_.find(folder);
     if (found != folders_.end()) return found->second;
     struct stat info;
-    if (::fstatat(root_, folder.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
-        if (::unlinkat(root_, folder.c_str(), 0) != 0) Fail("cannot replace the link " + path_ + "/" + folder, errno);
-        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s with a folder\n", path_.c_str(),
-                     folder.c_str());
+    if (::fstatat(root_, folder.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+        if (::unlinkat(root_, folder.c_str(), 0) != 0)
+            Fail("cannot replace the link " + path_ + "/" + folder, errno);
+        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s with a folder\n",
+                     path_.c_str(), folder.c_str());
     }
     if (::mkdirat(root_, folder.c_str(), 0777) != 0 && errno != EEXIST)
         Fail("cannot make " + path_ + "/" + folder, errno);
@@ -124,7 +132,8 @@ void OutputFolder::Write(const std::string& name, const std::vector<uint8_t>& by
     const int folder = FolderOf(name, &file);
     const std::string temporary = ".mivora-" + std::to_string(::getpid()) + "-" + file;
     ::unlinkat(folder, temporary.c_str(), 0);
-    const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) Fail("cannot write " + path_ + "/" + name, errno);
     const bool written = WriteAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const int error = errno;
@@ -133,14 +142,17 @@ void OutputFolder::Write(const std::string& name, const std::vector<uint8_t>& by
         Fail("cannot write " + path_ + "/" + name, written ? errno : error);
     }
     struct stat info;
-    const bool link = ::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+    const bool link =
+        ::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
     Record(name);
     if (::renameat(folder, temporary.c_str(), folder, file.c_str()) != 0) {
         const int renameError = errno;
         ::unlinkat(folder, temporary.c_str(), 0);
         Fail("cannot write " + path_ + "/" + name, renameError);
     }
-    if (link) std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s\n", path_.c_str(), name.c_str());
+    if (link)
+        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s\n", path_.c_str(),
+                     name.c_str());
 }
 
 void OutputFolder::Write(const std::string& name, const std::string& text)
@@ -152,7 +164,8 @@ void OutputFolder::Record(const std::string& name)
 {
     if (!written_.insert(name).second || manifest_ < 0 || previous_.count(name)) return;
     const std::string line = name + "\n";
-    if (!WriteAll(manifest_, line.data(), line.size())) Fail("cannot write " + path_ + "/" + kManifest, errno);
+    if (!WriteAll(manifest_, line.data(), line.size()))
+        Fail("cannot write " + path_ + "/" + kManifest, errno);
 }
 
 void OutputFolder::Finish()
@@ -165,18 +178,20 @@ void OutputFolder::Finish()
     }();
     for (const char* folder : {"pics", "fonts"})
         if (!folders_.count(folder))
-            folders_[folder] = ::openat(root_, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            folders_[folder] =
+                ::openat(root_, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     for (const std::string& name : previous_) {
         if (written_.count(name)) continue;
         const size_t slash = name.find('/');
         const int folder = slash == std::string::npos ? root_ : folders_[name.substr(0, slash)];
         const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
         struct stat info;
-        if (folder < 0 || ::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
+        if (folder < 0 || ::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISDIR(info.st_mode))
             continue;
         if (::unlinkat(folder, file.c_str(), 0) != 0)
-            std::fprintf(stderr, "mivora-tool: html: cannot remove %s/%s: %s\n", path_.c_str(), name.c_str(),
-                         Describe(errno).c_str());
+            std::fprintf(stderr, "mivora-tool: html: cannot remove %s/%s: %s\n", path_.c_str(),
+                         name.c_str(), Describe(errno).c_str());
     }
     // A folder of ours that this edition does not need goes once it is empty.
     for (auto& [name, fd] : folders_)
@@ -185,7 +200,7 @@ void OutputFolder::Finish()
             fd = -1;
         }
 
-    std::string text = "# mivora-tool html: the files of this edition (the next run removes those it no longer writes)\n";
+    std::string text = kManifestHead;
     for (const std::string& name : written_) text += name + "\n";
     ::close(manifest_);
     manifest_ = -1;
@@ -200,14 +215,16 @@ void OutputFolder::Finish()
         ::rewinddir(dir);
         std::set<std::string> names;
         while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) names.insert(entry->d_name);
+            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+                names.insert(entry->d_name);
         ::closedir(dir);
         for (const std::string& name : names) {
             const std::string full = prefix + name;
             const bool ourFolder = prefix.empty() && folders_.count(name) && folders_[name] >= 0;
             if (written_.count(full) || ourFolder) continue;
-            std::fprintf(stderr, "mivora-tool: html: %s/%s is not part of the edition; left alone\n", path_.c_str(),
-                         full.c_str());
+            std::fprintf(stderr,
+                         "mivora-tool: html: %s/%s is not part of the edition; left alone\n",
+                         path_.c_str(), full.c_str());
         }
     };
     report(root_, "");
