@@ -505,12 +505,11 @@ std::vector<uint8_t> WebFonts::Encode(const WebFont& font, std::string* why)
     hb_face_destroy(subset);
     Bytes ttf;
     try {
+        // TrueType outlines only: they can be stretched, and their name is all in the name
+        // table (CFF outlines carry one of their own).
         Sfnt sfnt = ReadSfnt(file);
-        if (font.Stretch != 1) {
-            if (!sfnt.Tables.count(Tag("glyf")))
-                throw BadFont{"only TrueType outlines can be stretched"};
-            StretchFont(sfnt, font.Stretch);
-        }
+        if (!sfnt.Tables.count(Tag("glyf"))) throw BadFont{"not TrueType outlines"};
+        if (font.Stretch != 1) StretchFont(sfnt, font.Stretch);
         Rename(sfnt, font.Name);
         ttf = WriteSfnt(sfnt);
     } catch (const BadFont& bad) {
