@@ -49,6 +49,33 @@ void BM_LayoutArticle(benchmark::State& state)
 }
 BENCHMARK(BM_LayoutArticle)->Unit(benchmark::kMillisecond);
 
+// A document of nothing but picture tags, one picture for all of them: placing and sharing
+// must grow with the number of tags, not with its square (bench/layout-icons.sh measures the
+// tool on such documents, with peak memory).
+void BM_LayoutIcons(benchmark::State& state)
+{
+    const int icons = int(state.range(0));
+    std::string markup;
+    for (int i = 0; i < icons; ++i)
+        markup += i % 4 == 3 ? "<#ICON=PICS/a.gif*PICS/b.gif*ART:x#>" : "<#ICON=PICS/a.gif#>";
+    // 1 x 1: header, a screen with two colours, one image, one block of LZW codes.
+    static const char kGif[] = "GIF89a\1\0\1\0\200\0\0\377\0\0\0\0\377,\0\0\0\0\1\0\1\0\0\2\2D\1\0;";
+    const std::string gif(kGif, sizeof kGif - 1);
+    article_bench::Prepare({{"ARTS/icons.txt", markup}, {"PICS/a.gif", gif}, {"PICS/b.gif", gif}});
+    BitmapFont* font = article_bench::BlankFont();
+    static Article article;
+    for (auto _ : state) {
+        std::memset(&article, 0, sizeof article);
+        LayoutArticle(&article, "ARTS/icons.txt", 60, 396, font);
+        benchmark::DoNotOptimize(article.Icons);
+        ReleaseArticle(&article);
+    }
+    state.counters["icons/s"] =
+        benchmark::Counter(double(icons), benchmark::Counter::kIsIterationInvariantRate);
+    article_bench::Finish();
+}
+BENCHMARK(BM_LayoutIcons)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

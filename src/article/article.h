@@ -115,6 +115,10 @@ text::Font* CreateArticleFont(Article* article, const char* face, int32_t underl
 // The strings become the icon's (free()d with it).
 void AddArticleIcon(Article* article, char* name, char* hoverName, char* command, int32_t x,
                     int32_t y);
+// The same at `*tail` (the list's head or its last Next), which then points at the new icon's
+// Next: the layout places thousands of icons without a walk per icon.
+void AddArticleIcon(ArticleIcon**& tail, char* name, char* hoverName, char* command, int32_t x,
+                    int32_t y);
 void LoadArticlePictures(Article* article);
 void BlitKeyed(const Picture* picture, Picture* surface, int32_t x0, int32_t y0, int32_t x1,
                int32_t y1, int32_t clipTop);

@@ -89,6 +89,7 @@ struct Scan {
     int32_t TotalArtLines;
     Pen P;
     ArticleFontNode** FontTail;  // a document makes thousands of fonts: no walk per font
+    ArticleIcon** IconTail;      // and places thousands of pictures
     char* TextPool;              // segment texts, behind the line table in the same block
 };
 
@@ -218,7 +219,7 @@ void ApplyIcon(Scan& s, int32_t from)
     int32_t length = end - from;
     const void* star = std::memchr(param, '*', size_t(length));
     if (!star) {
-        AddArticleIcon(s.A, CopyOf(param, length), nullptr, nullptr, s.P.X, s.P.Y);
+        AddArticleIcon(s.IconTail, CopyOf(param, length), nullptr, nullptr, s.P.X, s.P.Y);
         return;
     }
     int32_t nameEnd = int32_t(static_cast<const uint8_t*>(star) - param);
@@ -231,7 +232,7 @@ void ApplyIcon(Scan& s, int32_t from)
         hoverLength = int32_t(static_cast<const uint8_t*>(star2) - hover);
         command = CopyOf(hover + hoverLength + 1, rest - hoverLength - 1);
     }
-    AddArticleIcon(s.A, CopyOf(param, nameEnd), CopyOf(hover, hoverLength), command, s.P.X,
+    AddArticleIcon(s.IconTail, CopyOf(param, nameEnd), CopyOf(hover, hoverLength), command, s.P.X,
                    s.P.Y);
 }
 
@@ -416,7 +417,7 @@ Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_
         tags += work[i] == '<' && work[i + 1] == '#';
     }
     a->RowCount = rows;
-    Scan s{a, work, n, rows + tags + 8, Pen{}, &a->Fonts, nullptr};
+    Scan s{a, work, n, rows + tags + 8, Pen{}, &a->Fonts, &a->Icons, nullptr};
     // A fatal error in a test or fuzz build throws; the scratch blocks still go.
     struct Scratch {
         Scan& S;

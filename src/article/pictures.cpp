@@ -2,45 +2,34 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "article/article.h"
 #include "core/fatal.h"
 
 namespace {
 
-// Archive paths: ASCII case does not count and "/" equals "\".
-bool SamePath(const char* a, const char* b)
+// The picture each name already stands for: the first icon of the list showing it, its own
+// picture tried before its hover picture. A map, so that a document of many icons is not
+// searched from its head for every one.
+using LoadedPictures = std::unordered_map<std::string, const Picture*>;
+
+std::string PathKey(const char* name)
 {
-    if (!a || !b) return false;
-    size_t n = std::strlen(a);
-    if (n != std::strlen(b)) return false;
-    for (size_t i = 0; i < n; ++i) {
-        auto fold = [](unsigned char c) -> unsigned char {
-            if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-            if (c == '\\') return '/';
-            return c;
-        };
-        if (fold(a[i]) != fold(b[i])) return false;
+    std::string key = name;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c == '\\') c = '/';
     }
-    return true;
+    return key;
 }
 
-// The picture of an earlier icon showing `name`, or null.
-const Picture* EarlierPicture(const Article* a, const ArticleIcon* upTo, const char* name)
-{
-    for (const ArticleIcon* icon = a->Icons; icon && icon != upTo; icon = icon->Next) {
-        if (SamePath(icon->Name, name)) return &icon->Image;
-        if (SamePath(icon->HoverName, name)) return &icon->HoverImage;
-    }
-    return nullptr;
-}
-
-void ResolvePicture(const Article* a, const ArticleIcon* icon, const char* name, Picture* out,
-                    int32_t* shared)
+void ResolvePicture(const LoadedPictures& loaded, const char* name, Picture* out, int32_t* shared)
 {
     *shared = 0;
-    if (const Picture* earlier = EarlierPicture(a, icon, name)) {
-        *out = *earlier;
+    if (const auto earlier = loaded.find(PathKey(name)); earlier != loaded.end()) {
+        *out = *earlier->second;
         *shared = 1;
         return;
     }
@@ -55,7 +44,7 @@ void CopyLinkCommand(const char* command)
 
 }  // namespace
 
-void AddArticleIcon(Article* article, char* name, char* hoverName, char* command, int32_t x,
+void AddArticleIcon(ArticleIcon**& tail, char* name, char* hoverName, char* command, int32_t x,
                     int32_t y)
 {
     auto* icon = static_cast<ArticleIcon*>(AllocZeroed(sizeof(ArticleIcon)));
@@ -69,19 +58,30 @@ void AddArticleIcon(Article* article, char* name, char* hoverName, char* command
     } else {
         std::free(command);
     }
+    *tail = icon;
+    tail = &icon->Next;
+}
+
+void AddArticleIcon(Article* article, char* name, char* hoverName, char* command, int32_t x,
+                    int32_t y)
+{
     ArticleIcon** tail = &article->Icons;
     while (*tail) tail = &(*tail)->Next;
-    *tail = icon;
+    AddArticleIcon(tail, name, hoverName, command, x, y);
 }
 
 void LoadArticlePictures(Article* article)
 {
+    // An icon shares only with the icons before it: its names go in after its own lookups.
+    LoadedPictures loaded;
     for (ArticleIcon* icon = article->Icons; icon; icon = icon->Next) {
         icon->SharedImage = 0;
         icon->SharedHover = 0;
-        ResolvePicture(article, icon, icon->Name, &icon->Image, &icon->SharedImage);
+        ResolvePicture(loaded, icon->Name, &icon->Image, &icon->SharedImage);
         if (icon->HasHover == 1)
-            ResolvePicture(article, icon, icon->HoverName, &icon->HoverImage, &icon->SharedHover);
+            ResolvePicture(loaded, icon->HoverName, &icon->HoverImage, &icon->SharedHover);
+        loaded.try_emplace(PathKey(icon->Name), &icon->Image);
+        if (icon->HoverName) loaded.try_emplace(PathKey(icon->HoverName), &icon->HoverImage);
     }
 }
 

@@ -1,4 +1,5 @@
 // Pictures in articles: sharing, the colour-keyed copy, hover pictures and their commands.
+#include <string>
 #include <vector>
 
 #include "article_fixture.h"
@@ -46,6 +47,54 @@ TEST_F(ArticleTest, HoverPictureSharesAnEarlierName)
     EXPECT_EQ(icons[1]->SharedHover, 1);
     EXPECT_EQ(icons[1]->HoverImage.Pixels, icons[0]->Image.Pixels);
     EXPECT_EQ(icons[1]->SharedImage, 0);
+}
+
+// Each name takes the picture of the first earlier icon showing it, an icon's own picture
+// tried before its hover picture, and never one of its own.
+TEST_F(ArticleTest, IconsShareWithTheFirstEarlierIconShowingTheName)
+{
+    Article& a = Layout("<#ICON=DATA/b.png*DATA/a.png*x#><#ICON=data/A.png*data\\B.PNG*y#>"
+                        "<#ICON=DATA/a.png#><#ICON=DATA/c.png*DATA/c.png*z#><#ICON=DATA/C.PNG#>",
+                        {{"DATA/a.png", SolidPng(4, 3, kGreen)},
+                         {"DATA/b.png", SolidPng(5, 2, kBlue)},
+                         {"DATA/c.png", SolidPng(2, 2, kRed)}});
+    auto icons = Icons(a);
+    ASSERT_EQ(icons.size(), 5u);
+    EXPECT_EQ(icons[0]->SharedImage + icons[0]->SharedHover, 0);
+    EXPECT_EQ(icons[1]->SharedImage, 1);
+    EXPECT_EQ(icons[1]->Image.Pixels, icons[0]->HoverImage.Pixels);
+    EXPECT_EQ(icons[1]->SharedHover, 1);
+    EXPECT_EQ(icons[1]->HoverImage.Pixels, icons[0]->Image.Pixels);
+    EXPECT_EQ(icons[2]->Image.Pixels, icons[0]->HoverImage.Pixels);
+    // An icon's hover picture does not share with its own picture; the next icon takes the
+    // picture, not the hover picture, of that icon.
+    EXPECT_EQ(icons[3]->SharedImage + icons[3]->SharedHover, 0);
+    EXPECT_NE(icons[3]->HoverImage.Pixels, icons[3]->Image.Pixels);
+    EXPECT_EQ(icons[4]->Image.Pixels, icons[3]->Image.Pixels);
+}
+
+// A document of many pictures (a hostile one has hundreds of thousands): every icon after the
+// first shares the first picture (a name is tried against pictures before hover pictures), the
+// last ones with a name of their own load their picture once.
+TEST_F(ArticleTest, ManyIconsShareOnePicture)
+{
+    constexpr int kIcons = 60000;
+    std::string text;
+    for (int i = 0; i < kIcons; ++i)
+        text += i % 3 ? "<#ICON=DATA/a.png#>" : "<#ICON=DATA/a.png*DATA/a.png*x#>";
+    text += "<#ICON=DATA/b.png#><#ICON=DATA/b.png#>";
+    Article& a = Layout(text, {{"DATA/a.png", SolidPng(4, 3, kGreen)},
+                               {"DATA/b.png", SolidPng(5, 2, kBlue)}});
+    auto icons = Icons(a);
+    ASSERT_EQ(icons.size(), size_t(kIcons + 2));
+    for (int i = 1; i < kIcons; ++i) {
+        ASSERT_EQ(icons[i]->Image.Pixels, icons[0]->Image.Pixels) << i;
+        if (i % 3 == 0) {
+            ASSERT_EQ(icons[i]->HoverImage.Pixels, icons[0]->Image.Pixels) << i;
+        }
+    }
+    EXPECT_EQ(icons[kIcons]->SharedImage, 0);
+    EXPECT_EQ(icons[kIcons + 1]->Image.Pixels, icons[kIcons]->Image.Pixels);
 }
 
 TEST_F(ArticleTest, IconWithOneStarHasHoverAndNoCommand)
