@@ -71,6 +71,17 @@ void Pause() { plat::Sleep(RepeatPause); }
 
 // The document at `path` replaces the one on screen; false when it does not lay out and the
 // preview keeps the page instead.
+// A full history forgets its oldest document: a reader who keeps following links forward (a
+// chain of "next article" links) reads on, and Esc still goes back 32 documents.
+void PushHistory(const HistorySlot& slot)
+{
+    if (HistoryDepth == HistorySize - 1) {
+        std::memmove(History, History + 1, sizeof History - sizeof History[0]);
+        --HistoryDepth;
+    }
+    History[++HistoryDepth] = slot;
+}
+
 bool SwitchDocument(const char* path)
 {
     Article* next = OpenNextDocument(path);
@@ -254,11 +265,10 @@ bool RunPass(LoopState& state)
 
     if (OpenRequested == 1) {
         OpenRequested = 0;
-        if (++HistoryDepth >= HistorySize) FatalError("Menu Recursion Error !");
-        std::memcpy(History[HistoryDepth].Path, ArticlePointer->FileName,
-                    sizeof History[HistoryDepth].Path);
-        History[HistoryDepth].TopRow = ArticlePointer->TopRow;
-        if (!SwitchDocument(RequestedPath)) --HistoryDepth;
+        HistorySlot left;
+        std::memcpy(left.Path, ArticlePointer->FileName, sizeof left.Path);
+        left.TopRow = ArticlePointer->TopRow;
+        if (SwitchDocument(RequestedPath)) PushHistory(left);
         Pause();
     }
     if (state.BackRequested == 1) {

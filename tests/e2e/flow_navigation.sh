@@ -1,5 +1,5 @@
 # Opening documents through links, going back with Esc and the right button, help, the
-# history's depth, and leaving with X.
+# history's 32 most recent documents, and leaving with X.
 source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
 
 stage_panels
@@ -62,28 +62,32 @@ grep -q MESSAGEBOX err.txt && fail "unexpected message box: $(cat err.txt)"
 # The title of each document is drawn in red at (56, 41): the help shot differs there.
 [ "$(pixel menu.png 0 0)" = "$(pixel help.png 0 0)" ] || fail "the panel changed"
 
-# 32 nested documents are fine; the 33rd is refused.
-deep_script() {
+# A chain of 40 "next" links read forward: the history keeps the 32 most recent documents and
+# forgets older ones, so the reader reads on; Esc goes back 32 documents, then stays.
+for ((i = 0; i < 40; i++)); do
+    printf '<#TITL=Doc %d#><#SELC=ART:ARTS/d%d.txt#>next<#ENDS#>\r\n' $i $((i + 1)) >stage/ARTS/d$i.txt
+done
+printf '<#TITL=Doc 40#>the end\r\n' >stage/ARTS/d40.txt
+printf '<#TITL=Menu#><#SELC=ART:ARTS/d0.txt#>start<#ENDS#>\r\n' >stage/ARTS/menu.lg2
+pack
+{
     echo "$START"
-    for ((i = 0; i < $1; i++)); do
+    for ((i = 0; i <= 40; i++)); do
         # the link is found while the page is drawn: the mouse rests on it first
-        echo "move $DEEP"
-        echo "frames 2"
-        echo "click $DEEP"
-        echo "frames 2"
-        # deep.txt has its link on its first row
-        DEEP='20 68'
+        printf 'move 20 68\nframes 2\nclick 20 68\nframes 2\nmove 300 200\nframes 2\n'
+        [ $i = 8 ] && echo "shot d8.png"
+        [ $i = 9 ] && echo "shot d9.png"
+        [ $i = 40 ] && echo "shot d40.png"
     done
-    echo "frames 2"
+    for ((i = 0; i < 31; i++)); do printf 'tap 27\nframes 2\n'; done
+    printf 'shot back31.png\ntap 27\nframes 2\nshot back32.png\ntap 27\nframes 2\nshot back33.png\n'
     echo "tap 88"
-}
-DEEP='20 84'
-deep_script 32 >deep32.txt
-replay deep32.txt
+} >chain.txt
+replay chain.txt
 expect_status 0
-DEEP='20 84'
-deep_script 33 >deep33.txt
-replay deep33.txt
-expect_status 1
-grep -q 'ERROR Menu Recursion Error ! ' out.txt || fail "no recursion error: $(cat out.txt)"
+grep -q ERROR out.txt && fail "a fatal error in the chain: $(cat out.txt)"
+other_shot d8.png d40.png "the chain was followed to its end"
+same_shot back31.png d9.png "31 documents back"
+same_shot back32.png d8.png "32 documents back"
+same_shot back33.png d8.png "the oldest document kept: Esc stays"
 echo "navigation: ok"

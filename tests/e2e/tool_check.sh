@@ -75,5 +75,5 @@ fault 'help "x\r\n<#SELC=URL:\001 data:text/html,x#>x<#ENDS#>"' "ARTS/help.txt:2
 fault 'help "<#ICON=PICS/cat.gif*PICS/cath.gif*URL:file:///etc/passwd#>"' "ARTS/help.txt:1: warning: URL 'file:///etc/passwd' $web"
 fault 'help "<#SELC=mailto:nobody?subject=Hi there#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed mail address: mailto:nobody?subject=Hi there'
 fault 'help "x\r\n<#SELC=ART:arts\\\\edit.txt#>x<#ENDS#>"; printf "<#SELC=ART:ARTS/help.txt#>back<#ENDS#>" > ARTS/edit.txt' \
-    'ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); a reader who keeps following them reaches the 32-document history limit'
+    'ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); a reader who keeps following them fills the 32-document history and Esc no longer leads back to where they came in'
 echo "check: all cases pass"

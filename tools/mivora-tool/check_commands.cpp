@@ -434,8 +434,10 @@ private:
                     for (auto it = std::find(path.begin(), path.end(), link.To); it != path.end(); ++it)
                         cycle += *it + " -> ";
                     Warning(from, link.Line, "ART: links go round (" + cycle + link.To +
-                                                 "); a reader who keeps following them reaches the " +
-                                                 std::to_string(kHistoryLimit) + "-document history limit");
+                                                 "); a reader who keeps following them fills the " +
+                                                 std::to_string(kHistoryLimit) +
+                                                 "-document history and Esc no longer leads back to "
+                                                 "where they came in");
                 } else if (state[link.To] == 0) {
                     walk(link.To);
                 }
