@@ -46,7 +46,6 @@ void ExportArticleText(Article* article)
     std::string name;
     int fd = CreateExportFile(&name);
     if (fd >= 0) {
-        std::fprintf(stderr, "export: saved %s\n", name.c_str());
         const uint8_t* data = article->FileData;
         const int32_t size = article->FileSize;
         auto* out = static_cast<uint8_t*>(AllocZeroed(size));
@@ -62,15 +61,14 @@ void ExportArticleText(Article* article)
             }
             out[count++] = data[i++];
         }
-        FILE* file = fdopen(fd, "wb");
-        if (file) {
-            const bool written = std::fwrite(out, 1, size_t(count), file) == size_t(count);
-            if (std::fclose(file) == 0 && written)
-                plat::FileSaved(name);
-            else
-                std::fprintf(stderr, "export: cannot write %s\n", name.c_str());
+        // "saved" only once every byte is in the file; a part written to a full disk goes.
+        if (WriteAndClose(fd, out, size_t(count))) {
+            std::fprintf(stderr, "export: saved %s\n", name.c_str());
+            plat::FileSaved(name);
         } else {
-            close(fd);
+            const int error = errno;
+            ::unlink(name.c_str());
+            std::fprintf(stderr, "export: cannot write %s: %s\n", name.c_str(), std::strerror(error));
         }
         std::free(out);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "setup/settings.h"
@@ -228,6 +229,8 @@ void RunLaunchDialogs()
         plat::RunModalDialog(setup);
     }
     NormalizeScrollSettings();
-    if (SaveRequested == 1) SaveSettings();
+    std::string why;
+    if (SaveRequested == 1 && !SaveSettings(&why))
+        plat::MessageBox("WARNING", ("Settings not saved !\n" + why).c_str());
     if (RunRequested == 0) std::exit(0);
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,7 +94,7 @@ void LoadSettings()
     }
 }
 
-void SaveSettings()
+bool SaveSettings(std::string* why)
 {
     uint8_t bytes[sizeof Settings];
     for (size_t i = 0; i < sizeof Settings / 4; ++i) {
@@ -105,7 +106,9 @@ void SaveSettings()
         ::mkdir(ConfigHomeFolder().c_str(), 0700);
         ::mkdir(UserConfigFolder().c_str(), 0700);
     }
-    ReplaceFile(path, bytes, sizeof bytes);
+    if (ReplaceFile(path, bytes, sizeof bytes)) return true;
+    if (why) *why = "[" + path + "]\n" + std::strerror(errno);
+    return false;
 }
 
 void NormalizeScrollSettings()

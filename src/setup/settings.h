@@ -34,7 +34,9 @@ extern SettingsRecord Settings;
 
 void SetDefaultSettings();
 void LoadSettings();
-void SaveSettings();
+// Writes mivora.cfg (SettingsPathToSave); a file that cannot be written leaves the old one as it
+// was and gives false, with the path and the reason in `why`.
+bool SaveSettings(std::string* why = nullptr);
 // The mivora.cfg read at start and the one Save Setup writes.
 std::string SettingsPathToLoad();
 std::string SettingsPathToSave();
