@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "app/window.h"
+#include "core/cleanup.h"
 #include "core/display.h"
 #include "core/fatal.h"
 #include "data/archive.h"
@@ -56,19 +57,19 @@ int MivoraMain(int argc, const char* const* argv)
     CommandLineOptions options;
     const int status = ParseCommandLine(argc, argv, &options);
     if (status >= 0) return status;
-    SetFatalCleanup(FatalCleanup);
+    AddCleanup(FatalCleanup, CleanupWhen::FatalError);
     if (options.windowed) WindowedMode = 1;
 
     if (options.preview)
         OpenPreview(options.issue.empty() ? "." : options.issue);
     else
         OpenArchive(FindIssueArchive(options.issue).c_str());
-    std::atexit(FreeArchiveAtExit);
+    AddCleanup(FreeArchiveAtExit);
 
     SavedCursor = plat::SetCursor(nullptr);
     ArrowCursor = plat::LoadArrowCursor();
     if (!ArrowCursor) ArrowCursor = SavedCursor;
-    std::atexit(RestoreCursorAtExit);
+    AddCleanup(RestoreCursorAtExit);
 
     std::string error;
     if (!plat::CreateMainWindow(WindowedMode == 1, MainWindowProc, ArrowCursor, error))

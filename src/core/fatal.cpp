@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/cleanup.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,7 +19,6 @@ std::atomic<bool> g_throws{false};
 // A fatal error raised while another one is being reported (a failing step of the
 // clean-up) skips straight to the exit instead of recursing.
 std::atomic<bool> g_reporting{false};
-std::atomic<void (*)()> g_cleanup{nullptr};
 std::atomic<bool> g_quiet{false};
 thread_local int g_throwHere = 0;
 }  // namespace
@@ -30,22 +30,20 @@ void SetFatalErrorThrows(bool on) { g_throws = on; }
 
 void SetFatalErrorQuiet(bool on) { g_quiet = on; }
 
-void SetFatalCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
-
 void FatalError(const char* text)
 {
     if ((g_throws && g_quiet) || g_throwHere > 0) throw FatalErrorThrown{text};
     std::printf("\n ERROR %s ", text);
     std::fflush(stdout);
     if (!g_reporting.exchange(true)) {
-        if (void (*cleanup)() = g_cleanup) cleanup();
+        RunFatalCleanup();
         while (plat::ShowCursor(true) < 0) {
         }
         plat::MessageBox("ERROR", text);
         g_reporting = false;
     }
     if (g_throws) throw FatalErrorThrown{text};
-    // A failed run must not report success.
+    // A failed run must not report success. The exit handlers run the rest of the clean-up.
     std::exit(1);
 }
 

@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// Writes "\n ERROR %s " to stdout, runs the registered clean-up (music, CD, display), shows
-// the "ERROR" box and ends the process with status 1. Never returns.
+// Writes "\n ERROR %s " to stdout, runs the clean-up registered for it (music, CD, display:
+// core/cleanup.h), shows the "ERROR" box and ends the process with status 1, whose exit
+// handlers undo the rest. Never returns.
 [[noreturn]] void FatalError(const char* text);
 // printf-style convenience for the messages that name a member or a value.
 [[noreturn]] void FatalErrorF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// What FatalError undoes before the box: start-up stops the music and the CD and gives the
-// display back. Null (the default) undoes nothing.
-void SetFatalCleanup(void (*cleanup)());
 
 // len + 8 zero bytes (the spare bytes NUL-terminate loaded text); never returns null.
 // Release with free().

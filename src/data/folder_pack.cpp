@@ -2,6 +2,7 @@
 // files through a temporary archive so that every member is read as the reader reads it.
 #include "data/folder_pack.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
@@ -17,6 +19,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kTemporaryName = "mivora-issue";
+// Far more than any member a 640 x 480 page can use (a full-screen picture stored raw is
+// 1.2 MB): a larger file in the folder is no member, and reading it would stall the preview.
+constexpr uintmax_t kLargestMember = uintmax_t(64) << 20;
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& path)
 {
@@ -29,10 +36,12 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path)
 
 // The files under DIR with their member names. Links are followed only while they stay
 // inside DIR and do not lead back into a directory being walked; the output archive itself
-// is left out.
+// is left out, and for a temporary archive the program's temporaries (a $TMPDIR inside DIR)
+// and files too large to be a member.
 struct PackWalk {
     fs::path root;                  // DIR, canonical
     fs::path output;                // the archive being written
+    bool temporary = false;         // the folder is read through a temporary archive
     std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
     std::vector<std::pair<std::string, fs::path>> files;
 };
@@ -45,7 +54,7 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    std::fprintf(stderr, "mivora-tool: skipped %s: %s\n", path.c_str(), why);
+    std::fprintf(stderr, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(), why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
@@ -68,8 +77,13 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
             walk.walking.pop_back();
         } else if (fs::is_regular_file(real, error)) {
             // (false, with an error, while there is no archive yet)
+            std::error_code sizeError;
             if (fs::equivalent(real, walk.output, error))
                 Skip(path, "the archive being written");
+            else if (walk.temporary && IsTemporaryArchive(real.string()))
+                continue;  // a temporary archive, this one's before or another reader's
+            else if (walk.temporary && fs::file_size(real, sizeError) > kLargestMember && !sizeError)
+                Skip(path, "over 64 MiB, too large to be a member");
             else
                 walk.files.emplace_back(prefix + path.filename().string(), path);
         }
@@ -77,9 +91,10 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
     if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
 }
 
-}  // namespace
 
-std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output)
+// The files under `folder` with their member names, in byte order of the names.
+std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, bool temporary,
+                                                            const char* output)
 {
     std::error_code error;
     if (!fs::is_directory(folder, error)) FatalErrorF("Not a directory !\n[%s]", folder);
@@ -87,11 +102,11 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
     PackWalk walk;
     walk.root = fs::canonical(folder, error);
     if (output) walk.output = output;
+    walk.temporary = temporary;
     walk.walking.push_back(walk.root);
     Walk(walk, folder, "");
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty()) FatalErrorF("No files to pack !\n[%s]", folder);
-    // Members in byte order of their names.
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     // Names the reader cannot tell apart would leave all but one of those files unreachable.
@@ -100,28 +115,66 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
             if (MemberNamesMatch(files[j].first.c_str(), files[i].first.c_str()))
                 FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
                             files[j].first.c_str(), files[i].first.c_str());
+    return std::move(files);
+}
 
+// One member, header and bytes, after `archive`.
+void AppendFileMember(std::vector<uint8_t>* archive, const std::string& name, const fs::path& path,
+                      bool store)
+{
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (!AppendArchiveMember(archive, name, bytes.data(), bytes.size(), !store))
+        FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
+}
+
+}  // namespace
+
+std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output)
+{
     std::vector<uint8_t> archive;
-    for (const auto& [name, path] : files) {
-        const std::vector<uint8_t> bytes = ReadWholeFile(path);
-        if (!AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), !store))
-            FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
+    for (const auto& [name, path] : FolderMembers(folder, false, output)) {
+        AppendFileMember(&archive, name, path, store);
         if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
     }
     return archive;
 }
 
+bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, kTemporaryName); }
+
 std::string PackFolderToTemporary(const char* folder)
 {
-    const std::vector<uint8_t> archive = PackFolder(folder, true);
-    std::string path = (fs::temp_directory_path() / "mivora-issue-XXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) FatalError("Cannot create resource file !");
-    const bool written = ::write(fd, archive.data(), archive.size()) == ssize_t(archive.size());
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
+    const auto members = FolderMembers(folder, true, nullptr);
+    int fd = -1;
+    const std::string path = CreateTemporaryFile(kTemporaryName, &fd);
+    if (path.empty()) FatalError("Cannot create resource file !");
+    // Gone again unless it is finished; a fatal error that throws (the preview) passes here.
+    struct Unfinished {
+        std::string Path;
+        std::FILE* File;
+        ~Unfinished()
+        {
+            if (File) std::fclose(File);
+            if (!Path.empty()) RemoveTemporaryFile(Path);
+        }
+    } unfinished{path, ::fdopen(fd, "wb")};
+    if (!unfinished.File) {
+        ::close(fd);
         FatalError("Cannot write resource file !");
     }
+    // Member by member: no more than one file is held in memory.
+    uint64_t size = 0;
+    std::vector<uint8_t> member;
+    for (const auto& [name, file] : members) {
+        member.clear();
+        AppendFileMember(&member, name, file, true);
+        size += member.size();
+        if (size > 0x7FFFFFFFu) FatalError("Resource file too large !");
+        if (std::fwrite(member.data(), 1, member.size(), unfinished.File) != member.size())
+            FatalError("Cannot write resource file !");
+    }
+    const bool closed = std::fclose(unfinished.File) == 0;
+    unfinished.File = nullptr;
+    if (!closed) FatalError("Cannot write resource file !");
+    unfinished.Path.clear();
     return path;
 }

@@ -3,13 +3,12 @@
 // folder and reloads all the pictures and the page: nothing is patched in place.
 #include "flow/preview.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "article/article.h"
+#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/folder_pack.h"
@@ -28,12 +27,8 @@ bool g_active = false;
 std::string g_folder;
 std::string g_archive;
 bool g_pending = false;
+bool g_present = true;
 uint32_t g_changedAt = 0;
-
-void RemoveArchiveAtExit()
-{
-    if (!g_archive.empty()) ::unlink(g_archive.c_str());
-}
 
 void ShowProblem(const std::string& text)
 {
@@ -80,11 +75,13 @@ void OpenPreview(const std::string& folder)
 {
     IssueFolder = folder;
     g_folder = folder;
+    // Removed on every way out (core/cleanup.h), at this place in the clean-up list.
     g_archive = PackFolderToTemporary(folder.c_str());
-    std::atexit(RemoveArchiveAtExit);
     OpenArchive(g_archive.c_str());
     g_active = true;
-    if (!plat::WatchFolder(folder))
+    // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
+    // ever otherwise.
+    if (!plat::WatchFolder(folder, IsTemporaryArchive))
         std::fprintf(stderr, "mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
 }
 
@@ -118,13 +115,20 @@ void RefreshPreview()
         g_pending = true;
         g_changedAt = plat::Clock();
     }
+    // While it is gone the reload shows why in the title line; this says it once.
+    if (plat::FolderPresent() != g_present) {
+        g_present = !g_present;
+        std::fprintf(stderr, g_present ? "mivora: %s is back and watched again\n"
+                                       : "mivora: %s is gone; it is watched again when it comes back\n",
+                     g_folder.c_str());
+    }
     if (!g_pending || plat::Clock() - g_changedAt < SettleMs) return;
     g_pending = false;
 
     FatalErrorsThrowHere throwing;
     try {
         const std::string archive = PackFolderToTemporary(g_folder.c_str());
-        ::unlink(g_archive.c_str());
+        ReplaceTemporaryFile(g_archive, archive);
         g_archive = archive;
         OpenArchive(g_archive.c_str());
     } catch (const FatalErrorThrown& fatal) {

@@ -132,12 +132,16 @@ void CdStop();
 void CdEject();
 
 // ---- Watching an issue folder (the live preview) ----------------------------------------
-// Starts watching the files under `folder` and its subfolders; false when the system cannot.
-bool WatchFolder(const std::string& folder);
+// Starts watching the files under `folder` and its subfolders, leaving out the files that
+// `ignored` (when given) names; false when the system cannot.
+bool WatchFolder(const std::string& folder, bool (*ignored)(const std::string& path) = nullptr);
 // The folder being watched; empty before WatchFolder.
 const std::string& WatchedFolder();
 // Whether a file under the folder was written, created, moved or removed since the last
-// call. Never waits: the worker polls it once a pass.
+// call. A folder deleted or moved away is watched again once a folder is back under its name,
+// which counts as a change. Never waits: the worker polls it once a pass.
 bool FolderChanged();
+// False while the watched folder is gone (deleted or moved away) and not back.
+bool FolderPresent();
 
 }  // namespace plat

@@ -121,3 +121,28 @@ hotspot() {
 # this much program time.
 START='dialog 101
 ms 12000'
+
+# A preview run that waits at a known point until the test lets it go: its script's line
+# `write MEMBER gate` reads the FIFO gate, which a helper holds open for writing.
+# gated SCRIPT [FOLDER]: the run of SCRIPT on FOLDER (default stage) in the background ($PID),
+# waiting at its gate when this returns. Should the run end before, the test fails instead of
+# waiting for ever.
+gated() {
+    [ -p gate ] || mkfifo gate
+    "$REPLAY" "$1" -- --preview "${2:-stage}" >out.txt 2>err.txt &
+    PID=$!
+    coproc GATE { trap '' PIPE; exec 3>gate; echo open; read -r text; echo "$text" >&3; } 2>/dev/null
+    local opened
+    read -r -t 120 opened <&"${GATE[0]}" ||
+        { kill "$GATE_PID"; fail "the run did not reach its gate: $(cat err.txt)"; }
+}
+# let_go [TEXT]: the gate opened, TEXT the member's bytes; the run's status in $STATUS.
+let_go() {
+    local helper=$GATE_PID
+    echo "${1:-}" >&"${GATE[1]}"
+    set +e
+    wait "$PID"
+    STATUS=$?
+    wait "$helper" 2>/dev/null
+    set -e
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/shell.h"
+#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "test_support.h"
 
@@ -46,11 +47,10 @@ void CountCleanup() { ++g_cleanups; }
 TEST(FatalError, RunsTheRegisteredCleanupBeforeItEnds)
 {
     g_cleanups = 0;
-    SetFatalCleanup(CountCleanup);
+    const int id = AddCleanup(CountCleanup, CleanupWhen::FatalError);
     EXPECT_FATAL(FatalError("Read error !"), "Read error !");
     EXPECT_EQ(g_cleanups, 1);
-    SetFatalCleanup(nullptr);
+    RemoveCleanup(id);
     EXPECT_FATAL(FatalError("Read error !"), "Read error !");
     EXPECT_EQ(g_cleanups, 1);
-    SetFatalCleanup(FatalCleanup);
 }

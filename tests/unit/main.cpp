@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
+#include "core/cleanup.h"
 #include "core/fatal.h"
 
 int main(int argc, char** argv)
@@ -9,6 +10,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Fatal errors throw so each test can check the message and go on.
     SetFatalErrorThrows(true);
-    SetFatalCleanup(FatalCleanup);
+    AddCleanup(FatalCleanup, CleanupWhen::FatalError);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "core/cleanup.h"
 #include "platform/headless/replay.h"
 
 namespace {
@@ -47,6 +48,6 @@ int main(int argc, char** argv)
         return 2;
     }
     // Registered first, so it runs last: the music of the whole run is in the file.
-    std::atexit(FinishAudioAtExit);
+    AddCleanup(FinishAudioAtExit);
     return MivoraMain(argc - i, argv + i);
 }

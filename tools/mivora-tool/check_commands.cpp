@@ -2,8 +2,6 @@
 // each as compilers write them, so that an editor jumps to the place. Every member goes
 // through the reader's own loaders and layout; their fatal errors are caught and reported,
 // and the check goes on.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -502,6 +500,5 @@ int ToolCheck(int argc, char** argv)
     const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
     const int errors = CheckIssue(folder.c_str(), nullptr);
     FreeArchive();
-    if (!temporary.empty()) ::unlink(temporary.c_str());
     return errors > 0 ? 1 : 0;
 }

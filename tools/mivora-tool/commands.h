@@ -32,7 +32,7 @@ constexpr int32_t kViewBottom = 396;
 // The stored name of the first member the reader's name rule finds (else `name`).
 std::string StoredName(const char* name);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
-// whose path is returned for removal ("" for an archive).
+// whose path is returned ("" for an archive); it goes when the process ends, whichever way.
 std::string OpenIssue(const char* issue);
 // Checks the open archive, writing its lines; returns the number of errors. Modules are looked
 // for in `modulesFolder` (null: not checked); `documents` gets the documents the menu and the

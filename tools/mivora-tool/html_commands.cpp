@@ -780,10 +780,7 @@ int ToolHtml(int argc, char** argv)
             PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
         return 1;
     }
-    struct Temporary {
-        std::string Path;
-        ~Temporary() { if (!Path.empty()) ::unlink(Path.c_str()); }
-    } temporary{OpenIssue(paths[0])};
+    OpenIssue(paths[0]);
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {

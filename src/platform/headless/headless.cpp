@@ -30,7 +30,8 @@ State& S()
     std::fflush(stdout);
     std::fflush(stderr);
     FinishAudio();
-    std::_Exit(status);
+    // Not the exit handlers: the main thread is still running. Temporary files go all the same.
+    std::quick_exit(status);
 }
 
 void Post(State& s, uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -3,7 +3,7 @@
 
 namespace plat {
 
-bool WatchFolder(const std::string&) { return false; }
+bool WatchFolder(const std::string&, bool (*)(const std::string&)) { return false; }
 
 const std::string& WatchedFolder()
 {
@@ -12,5 +12,7 @@ const std::string& WatchedFolder()
 }
 
 bool FolderChanged() { return false; }
+
+bool FolderPresent() { return true; }
 
 }  // namespace plat
