@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -127,15 +128,21 @@ void CatchSignals()
         ::sigaction(kSignals[i], &handler, nullptr);
     }
 }
+void HookExits()
+{
+    std::atexit(RunExitCleanup);
+    std::at_quick_exit(RemovePreparedFiles);
+}
 #else
-// A browser has no signals, and the web build makes no temporary files.
+// A browser has no signals nor quick_exit, and the web build makes no temporary files.
 void CatchSignals() {}
+void HookExits() { std::atexit(RunExitCleanup); }
 #endif
 
 // Registers the exit handlers once; the signal handlers with temporary files.
 int Add(void (*step)(), CleanupWhen when, const std::string& file)
 {
-    static const bool hooked = (std::atexit(RunExitCleanup), std::at_quick_exit(RemovePreparedFiles), true);
+    static const bool hooked = (HookExits(), true);
     (void)hooked;
     std::lock_guard lock(g_lock);
     if (!file.empty()) CatchSignals();
@@ -208,7 +215,12 @@ void RunFatalCleanup()
 std::string CreateTemporaryFile(const std::string& name, int* fd)
 {
     const fs::path folder = TemporaryFolder();
-    RemoveStaleTemporaries(folder, name);
+    {
+        // Once a run: the preview makes one on every save, and $TMPDIR may be a large folder.
+        static std::set<std::string> swept;
+        std::lock_guard lock(g_lock);
+        if (swept.insert(folder / name).second) RemoveStaleTemporaries(folder, name);
+    }
     std::string path = (folder / (name + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     *fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (*fd < 0) return {};
