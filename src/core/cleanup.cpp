@@ -20,6 +20,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,6 +46,7 @@ struct FileSlot {
 FileSlot g_slots[16];
 int g_lastSlot = -1;
 
+// Async-signal-safe: a signal handler and quick_exit run it.
 void RemovePreparedFiles()
 {
     for (FileSlot& slot : g_slots)
@@ -92,60 +95,15 @@ void RunExitCleanup()
     }
 }
 
-#ifndef __EMSCRIPTEN__
-// The signals that end a process by default and may be caught. Faults come back once the
-// handler returns, to the handler that was there before (a sanitizer's, or the default).
-constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                            SIGXCPU, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
-struct sigaction g_previous[std::size(kSignals)];
 
-void OnSignal(int signal, siginfo_t* info, void*)
-{
-    const int saved = errno;
-    RemovePreparedFiles();
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        if (kSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
-    const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
-    // A fault repeats by itself when the instruction runs again; anything sent comes again.
-    if (!fault || info->si_code <= 0) ::raise(signal);
-    errno = saved;
-}
-
-// With every temporary file made: a handler set meanwhile (by a library) is chained in front
-// of. Signals ignored (a background job, nohup) stay ignored.
-void CatchSignals()
-{
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-        struct sigaction old {};
-        if (::sigaction(kSignals[i], nullptr, &old) != 0) continue;
-        if ((old.sa_flags & SA_SIGINFO) && old.sa_sigaction == OnSignal) continue;
-        if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
-        g_previous[i] = old;
-        struct sigaction handler {};
-        handler.sa_sigaction = OnSignal;
-        handler.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&handler.sa_mask);
-        ::sigaction(kSignals[i], &handler, nullptr);
-    }
-}
-void HookExits()
-{
-    std::atexit(RunExitCleanup);
-    std::at_quick_exit(RemovePreparedFiles);
-}
-#else
-// A browser has no signals nor quick_exit, and the web build makes no temporary files.
-void CatchSignals() {}
-void HookExits() { std::atexit(RunExitCleanup); }
-#endif
-
-// Registers the exit handlers once; the signal handlers with temporary files.
+// Registers the exit handler once; the signal handlers with every temporary file, in case a
+// library has taken a signal over meanwhile.
 int Add(void (*step)(), CleanupWhen when, const std::string& file)
 {
-    static const bool hooked = (HookExits(), true);
+    static const bool hooked = (std::atexit(RunExitCleanup), true);
     (void)hooked;
     std::lock_guard lock(g_lock);
-    if (!file.empty()) CatchSignals();
+    if (!file.empty()) plat::CatchEndingSignals(RemovePreparedFiles);
     const int id = g_nextId++;
     g_entries.push_back({id, step, when, file, file.empty() ? -1 : TakeSlot(file)});
     return id;

@@ -144,4 +144,14 @@ bool FolderChanged();
 // False while the watched folder is gone (deleted or moved away) and not back.
 bool FolderPresent();
 
+// ---- Ending without the exit handlers ----------------------------------------------------
+// `removeFiles` runs when a signal ends the process (TERM, INT, HUP, QUIT, PIPE, ABRT, a crash
+// and the others that end one), which then ends it as it would have, and before QuickExit ends
+// it: it must be async-signal-safe. Signals ignored stay ignored (a background job, nohup); a
+// handler a library set is called after ours. Called again, it catches anew the signals a
+// library has taken over since.
+void CatchEndingSignals(void (*removeFiles)());
+// Ends the process with `status` without the exit handlers (another thread may be running).
+[[noreturn]] void QuickExit(int status);
+
 }  // namespace plat

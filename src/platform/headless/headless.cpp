@@ -30,13 +30,8 @@ State& S()
     std::fflush(stdout);
     std::fflush(stderr);
     FinishAudio();
-    // Not the exit handlers: the main thread is still running. Temporary files go all the same
-    // (the browser has no quick_exit, and no temporary files).
-#ifdef __EMSCRIPTEN__
-    std::_Exit(status);
-#else
-    std::quick_exit(status);
-#endif
+    // Not the exit handlers: the main thread is still running. Temporary files go all the same.
+    QuickExit(status);
 }
 
 void Post(State& s, uint32_t message, uintptr_t wParam, intptr_t lParam)
