@@ -59,7 +59,8 @@ void BM_LayoutIcons(benchmark::State& state)
     for (int i = 0; i < icons; ++i)
         markup += i % 4 == 3 ? "<#ICON=PICS/a.gif*PICS/b.gif*ART:x#>" : "<#ICON=PICS/a.gif#>";
     // 1 x 1: header, a screen with two colours, one image, one block of LZW codes.
-    static const char kGif[] = "GIF89a\1\0\1\0\200\0\0\377\0\0\0\0\377,\0\0\0\0\1\0\1\0\0\2\2D\1\0;";
+    static const char kGif[] =
+        "GIF89a\1\0\1\0\200\0\0\377\0\0\0\0\377,\0\0\0\0\1\0\1\0\0\2\2D\1\0;";
     const std::string gif(kGif, sizeof kGif - 1);
     article_bench::Prepare({{"ARTS/icons.txt", markup}, {"PICS/a.gif", gif}, {"PICS/b.gif", gif}});
     BitmapFont* font = article_bench::BlankFont();

@@ -68,7 +68,8 @@ void ExportArticleText(Article* article)
         } else {
             const int error = errno;
             ::unlink(name.c_str());
-            std::fprintf(stderr, "export: cannot write %s: %s\n", name.c_str(), std::strerror(error));
+            std::fprintf(stderr, "export: cannot write %s: %s\n", name.c_str(),
+                         std::strerror(error));
         }
         std::free(out);
     }

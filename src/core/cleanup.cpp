@@ -95,7 +95,6 @@ void RunExitCleanup()
     }
 }
 
-
 // Registers the exit handler once; the signal handlers with every temporary file, in case a
 // library has taken a signal over meanwhile.
 int Add(void (*step)(), CleanupWhen when, const std::string& file)
@@ -125,7 +124,8 @@ fs::path TemporaryFolder()
 // The process id in "NAME-PID-XXXXXX", or 0 when `file` has another form.
 pid_t OwnerOf(const std::string& file, const std::string& name)
 {
-    if (file.size() < name.size() + 9 || file.compare(0, name.size() + 1, name + "-") != 0) return 0;
+    if (file.size() < name.size() + 9 || file.compare(0, name.size() + 1, name + "-") != 0)
+        return 0;
     const std::string rest = file.substr(name.size() + 1);
     const size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != 6 ||
@@ -144,7 +144,8 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
         if (owner <= 0 || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
         struct stat st;
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
             ::unlink(it->path().c_str());
     }
 }
@@ -191,8 +192,9 @@ bool IsTemporaryFile(const std::string& path, const std::string& name)
     const fs::path file(path);
     const std::string base = file.filename().string();
     // Also the form without the process id, of earlier versions.
-    const bool named = OwnerOf(base, name) > 0 ||
-                       (base.size() == name.size() + 7 && base.compare(0, name.size() + 1, name + "-") == 0);
+    const bool named =
+        OwnerOf(base, name) > 0 ||
+        (base.size() == name.size() + 7 && base.compare(0, name.size() + 1, name + "-") == 0);
     if (!named) return false;
     std::error_code error;
     return fs::equivalent(fs::absolute(file, error).parent_path(), TemporaryFolder(), error);

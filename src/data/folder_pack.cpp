@@ -82,7 +82,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
                 Skip(path, "the archive being written");
             else if (walk.temporary && IsTemporaryArchive(real.string()))
                 continue;  // a temporary archive, this one's before or another reader's
-            else if (walk.temporary && fs::file_size(real, sizeError) > kLargestMember && !sizeError)
+            else if (walk.temporary && fs::file_size(real, sizeError) > kLargestMember &&
+                     !sizeError)
                 Skip(path, "over 64 MiB, too large to be a member");
             else
                 walk.files.emplace_back(prefix + path.filename().string(), path);
@@ -90,7 +91,6 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
     }
     if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
 }
-
 
 // The files under `folder` with their member names, in byte order of the names.
 std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, bool temporary,

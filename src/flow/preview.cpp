@@ -118,8 +118,9 @@ void RefreshPreview()
     // While it is gone the reload shows why in the title line; this says it once.
     if (plat::FolderPresent() != g_present) {
         g_present = !g_present;
-        std::fprintf(stderr, g_present ? "mivora: %s is back and watched again\n"
-                                       : "mivora: %s is gone; it is watched again when it comes back\n",
+        std::fprintf(stderr,
+                     g_present ? "mivora: %s is back and watched again\n"
+                               : "mivora: %s is gone; it is watched again when it comes back\n",
                      g_folder.c_str());
     }
     if (!g_pending || plat::Clock() - g_changedAt < SettleMs) return;

@@ -31,7 +31,8 @@ void OnSignal(int signal, siginfo_t* info, void*)
         if (kSignals[i] == signal) ::sigaction(signal, &g_previous[i], nullptr);
     // A fault comes back by itself when its instruction runs again, to the handler that was
     // there before (a sanitizer's, or the default); a signal that was sent is sent again.
-    const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    const bool fault =
+        signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
     if (!fault || info->si_code <= 0) ::raise(signal);
     errno = saved;
 }

@@ -89,14 +89,16 @@ bool FolderChanged()
                 event.len > 0 && folder != g_folders.end() ? folder->second + "/" + name : "";
             if (!path.empty() && g_ignored && g_ignored(path)) continue;
             changed = true;
-            if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)) && !path.empty())
+            if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)) &&
+                !path.empty())
                 WatchTree(path);
         }
     }
     // A folder back under the name (re-created, moved back, checked out anew) is watched again
     // and read afresh.
     struct stat st;
-    if (g_root < 0 && !g_folder.empty() && ::stat(g_folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (g_root < 0 && !g_folder.empty() && ::stat(g_folder.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode)) {
         WatchTree(g_folder);
         changed = true;
     }

@@ -53,11 +53,12 @@ TEST_F(ArticleTest, HoverPictureSharesAnEarlierName)
 // tried before its hover picture, and never one of its own.
 TEST_F(ArticleTest, IconsShareWithTheFirstEarlierIconShowingTheName)
 {
-    Article& a = Layout("<#ICON=DATA/b.png*DATA/a.png*x#><#ICON=data/A.png*data\\B.PNG*y#>"
-                        "<#ICON=DATA/a.png#><#ICON=DATA/c.png*DATA/c.png*z#><#ICON=DATA/C.PNG#>",
-                        {{"DATA/a.png", SolidPng(4, 3, kGreen)},
-                         {"DATA/b.png", SolidPng(5, 2, kBlue)},
-                         {"DATA/c.png", SolidPng(2, 2, kRed)}});
+    Article& a = Layout(
+        "<#ICON=DATA/b.png*DATA/a.png*x#><#ICON=data/A.png*data\\B.PNG*y#>"
+        "<#ICON=DATA/a.png#><#ICON=DATA/c.png*DATA/c.png*z#><#ICON=DATA/C.PNG#>",
+        {{"DATA/a.png", SolidPng(4, 3, kGreen)},
+         {"DATA/b.png", SolidPng(5, 2, kBlue)},
+         {"DATA/c.png", SolidPng(2, 2, kRed)}});
     auto icons = Icons(a);
     ASSERT_EQ(icons.size(), 5u);
     EXPECT_EQ(icons[0]->SharedImage + icons[0]->SharedHover, 0);
@@ -83,8 +84,8 @@ TEST_F(ArticleTest, ManyIconsShareOnePicture)
     for (int i = 0; i < kIcons; ++i)
         text += i % 3 ? "<#ICON=DATA/a.png#>" : "<#ICON=DATA/a.png*DATA/a.png*x#>";
     text += "<#ICON=DATA/b.png#><#ICON=DATA/b.png#>";
-    Article& a = Layout(text, {{"DATA/a.png", SolidPng(4, 3, kGreen)},
-                               {"DATA/b.png", SolidPng(5, 2, kBlue)}});
+    Article& a = Layout(
+        text, {{"DATA/a.png", SolidPng(4, 3, kGreen)}, {"DATA/b.png", SolidPng(5, 2, kBlue)}});
     auto icons = Icons(a);
     ASSERT_EQ(icons.size(), size_t(kIcons + 2));
     for (int i = 1; i < kIcons; ++i) {

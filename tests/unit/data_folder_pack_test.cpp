@@ -55,8 +55,8 @@ TEST(FolderPack, TemporaryArchiveLeavesOutTemporariesAndOversizedFiles)
         ::unsetenv("TMPDIR");
 
     EXPECT_NE(first, second);
-    EXPECT_EQ(MemberNames(second), (std::vector<std::string>{"ARTS/menu.lg2", "mivora-issue-1-abcdef",
-                                                            "tmp/notes.txt"}));
+    EXPECT_EQ(MemberNames(second), (std::vector<std::string>{
+                                       "ARTS/menu.lg2", "mivora-issue-1-abcdef", "tmp/notes.txt"}));
     EXPECT_NE(said.find("skipped issue/big.bin: over 64 MiB, too large to be a member"),
               std::string::npos)
         << said;

@@ -431,11 +431,12 @@ private:
                     std::string cycle;
                     for (auto it = std::find(path.begin(), path.end(), link.To); it != path.end(); ++it)
                         cycle += *it + " -> ";
-                    Warning(from, link.Line, "ART: links go round (" + cycle + link.To +
-                                                 "); a reader who keeps following them fills the " +
-                                                 std::to_string(kHistoryLimit) +
-                                                 "-document history and Esc no longer leads back to "
-                                                 "where they came in");
+                    Warning(from, link.Line,
+                            "ART: links go round (" + cycle + link.To +
+                                "); a reader who keeps following them fills the " +
+                                std::to_string(kHistoryLimit) +
+                                "-document history and Esc no longer leads back to "
+                                "where they came in");
                 } else if (state[link.To] == 0) {
                     walk(link.To);
                 }
