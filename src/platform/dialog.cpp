@@ -162,4 +162,27 @@ void DialogKey(Dialog& dialog, int vk, bool shift)
     DialogKeyUp(dialog, vk);
 }
 
+void DialogPadButton(Dialog& dialog, int vk, bool down)
+{
+    switch (vk) {
+    case VK_GAMEPAD_DPAD_DOWN:
+    case VK_GAMEPAD_DPAD_RIGHT:
+    case VK_GAMEPAD_DPAD_UP:
+    case VK_GAMEPAD_DPAD_LEFT:
+        if (down)
+            DialogKeyDown(dialog, VK_TAB, vk == VK_GAMEPAD_DPAD_UP || vk == VK_GAMEPAD_DPAD_LEFT);
+        break;
+    case VK_GAMEPAD_A:
+        if (down)
+            DialogKeyDown(dialog, VK_SPACE, false);
+        else
+            DialogKeyUp(dialog, VK_SPACE);
+        break;
+    case VK_GAMEPAD_B:
+        if (down) DialogKeyDown(dialog, VK_ESCAPE, false);
+        break;
+    default: break;
+    }
+}
+
 }  // namespace plat

@@ -61,6 +61,10 @@ void DialogKeyDown(Dialog& dialog, int vk, bool shift);
 void DialogKeyUp(Dialog& dialog, int vk);
 // A key pressed and released.
 void DialogKey(Dialog& dialog, int vk, bool shift);
+// A game-controller button (VK_GAMEPAD_*) going down or up: the d-pad moves the focus through
+// the tab stops (down and right forwards), A presses the focused control as Space does, B is
+// Escape.
+void DialogPadButton(Dialog& dialog, int vk, bool down);
 // The close box: the cancel command, which the procedure may ignore.
 void DialogCloseBox(Dialog& dialog);
 // The command a dialog sends for control `id`.

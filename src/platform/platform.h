@@ -27,11 +27,16 @@ void ShellOpen(const char* target);
 // A file the reader asked for (a saved article, a screenshot) has been written: the browser
 // hands it over as a download; on the desktop it stays where it is.
 void FileSaved(const std::string& path);
+// Worker: `utf8` on the system's clipboard (the page's in a browser).
+void SetClipboardText(const std::string& utf8);
 
 // ---- Cursor images ------------------------------------------------------------------------
 using CursorHandle = void*;
 // Returns the previous cursor; null takes the image away until the window sets one.
 CursorHandle SetCursor(CursorHandle cursor);
+// Worker: the pointer goes to (x, y) of the frame, where the keyboard or a game controller
+// put it (a browser page cannot move it: there only the input state has it).
+void MovePointer(int x, int y);
 // The standard arrow, or null when there is none.
 CursorHandle LoadArrowCursor();
 void DestroyCursor(CursorHandle cursor);
@@ -40,20 +45,36 @@ void DestroyCursor(CursorHandle cursor);
 // Windows message numbers and virtual-key codes the window procedure understands.
 enum : uint32_t {
     WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_CLOSE = 0x0010,
-    WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105,
+    WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104,
+    WM_SYSKEYUP = 0x0105,
     WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
     WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
+    // Our own: a game controller's left stick, wParam its x and y axes (-32768..32767) as the
+    // low and high 16 bits.
+    WM_APP_STICK = 0x8001,
 };
+// WM_CHAR's wParam is the character typed (a Unicode code point); WM_KEYDOWN's lParam has
+// bit 30 set for an auto-repeat, as on Windows.
+constexpr intptr_t KeyRepeatBit = intptr_t(1) << 30;
 enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 0x10 };
 // Letters are their upper-case ASCII codes and digits their ASCII codes ('H', '1').
 enum : int {
-    VK_TAB = 0x09, VK_RETURN = 0x0D, VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
     VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
     VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C,
     VK_INSERT = 0x2D, VK_DELETE = 0x2E,
     VK_F1 = 0x70, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
+    // Game-controller buttons arrive as keys, with Windows' codes for them.
+    VK_GAMEPAD_A = 0xC3, VK_GAMEPAD_B, VK_GAMEPAD_X, VK_GAMEPAD_Y, VK_GAMEPAD_RIGHT_SHOULDER,
+    VK_GAMEPAD_LEFT_SHOULDER, VK_GAMEPAD_LEFT_TRIGGER, VK_GAMEPAD_RIGHT_TRIGGER,
+    VK_GAMEPAD_DPAD_UP, VK_GAMEPAD_DPAD_DOWN, VK_GAMEPAD_DPAD_LEFT, VK_GAMEPAD_DPAD_RIGHT,
+    VK_GAMEPAD_MENU, VK_GAMEPAD_VIEW, VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON,
+    VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON,
 };
+// A controller button's key from its SDL name ("a", "dpup", "start" ...); 0 for no button.
+int PadButtonKey(const char* name);
 
 using WindowProc = intptr_t (*)(uint32_t message, uintptr_t wParam, intptr_t lParam);
 

@@ -83,6 +83,11 @@ if run setup-keys 0 $'dialog 102\ndialog-key 9\ndialog-key 32\ndialog 207\ndialo
     check setup-keys "WaitVsync saved as 0" test "$got" = "0"
 fi
 
+# A game controller in the dialogs: the d-pad moves the focus, A presses, B cancels.
+if run setup-pad 0 $'pad dpdown\npad dpright\npad a\ndialog 207\npad b'; then
+    check setup-pad "Save Setup reached and saved" test "$(stat -c %s "$CASE/mivora.cfg" 2>/dev/null)" = 60
+fi
+
 # No archive: the fatal error, its box, status 1.
 if NO_ARCHIVE=1 run missing-archive 1 "dialog 103"; then
     check missing-archive "stdout line" grep -q "ERROR Cannot open resource file ! " "$CASE/out.txt"
@@ -104,6 +109,19 @@ fi
 if run bad-control 2 "dialog 999"; then
     check bad-control "message" grep -qx "replay: script line 1: the dialog has no control 999" "$CASE/err.txt"
 fi
+
+for bad in 'tap 9 alt' 'key 9 shift ctrl' 'type' 'pad select' 'pad' 'stick 1' 'stick 0 40000' 'clipboard'; do
+    if run bad-new 2 "$bad"; then
+        check "bad-new: $bad" "message" grep -q "^replay: script line 1: expected: ${bad%% *} " "$CASE/err.txt"
+    fi
+done
+
+# --help documents every command the script parser knows.
+help=$("$REPLAY" --help)
+check replay-help "status 0 and a usage line" grep -q '^Usage: mivora-replay ' <<<"$help"
+for command in $(grep -o 'cmd == "[a-z-]*"' "$MIVORA_SOURCE_DIR/src/platform/headless/script.cpp" | cut -d'"' -f2 | sort -u); do
+    check replay-help "--help documents '$command'" grep -q "^  $command\b" <<<"$help"
+done
 
 # The script runs out while the launcher waits: it never ends on its own.
 if run still-running 3 "# nothing"; then

@@ -1,6 +1,9 @@
 // Window procedure, input state, cursor-hide timer, command line and music choice.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "app/shell.h"
 #include "app/window.h"
 #include "core/input.h"
@@ -33,6 +36,10 @@ protected:
         LastCursorX = LastCursorY = 0;
         CursorHideEnabled = 0;
         WorkerFinished = 0;
+        InputEvents.ShiftHeld = InputEvents.CtrlHeld = false;
+        InputEvents.Presses = 0;
+        ForgetKeyPresses();
+        HeldKeyRules = {};
         while (CursorCount() < 0) plat::ShowCursor(true);
         while (CursorCount() > 0) plat::ShowCursor(false);
     }
@@ -107,11 +114,116 @@ TEST_F(WindowProcTest, ModifiedClickIsReportedRawAndNeverConsumed)
     }
 }
 
+TEST_F(WindowProcTest, ButtonPressesCountButNotTheirReleasesOrMoves)
+{
+    MainWindowProc(WM_LBUTTONDOWN, MK_LBUTTON, Mouse(1, 1));
+    MainWindowProc(WM_LBUTTONUP, 0, Mouse(1, 1));
+    MainWindowProc(WM_MOUSEMOVE, 0, Mouse(2, 2));
+    MainWindowProc(WM_RBUTTONDOWN, MK_RBUTTON, Mouse(1, 1));
+    MainWindowProc(WM_KEYDOWN, 44, 1);  // a screenshot is no press
+    EXPECT_EQ(InputEvents.Presses, 2u);
+}
+
 TEST_F(WindowProcTest, PressReleasedBeforeThePassIsNotSeen)
 {
     MainWindowProc(WM_LBUTTONDOWN, MK_LBUTTON, Mouse(1, 1));
     MainWindowProc(WM_LBUTTONUP, 0, Mouse(1, 1));
     EXPECT_EQ(PeekClick(), 0);
+}
+
+std::vector<KeyPress> TakePresses()
+{
+    std::vector<KeyPress> presses;
+    for (KeyPress p; PopKeyPress(&p);) presses.push_back(p);
+    return presses;
+}
+
+TEST_F(WindowProcTest, KeysAndCharactersArePressesInOrderWithTheirModifiers)
+{
+    MainWindowProc(WM_KEYDOWN, VK_SHIFT, 1);
+    MainWindowProc(WM_KEYDOWN, VK_TAB, 1);
+    MainWindowProc(WM_KEYUP, VK_TAB, 1);
+    MainWindowProc(WM_KEYUP, VK_SHIFT, 1);
+    MainWindowProc(WM_KEYDOWN, VK_CONTROL, 1);
+    MainWindowProc(WM_KEYDOWN, 'F', 1);
+    MainWindowProc(WM_KEYDOWN, 'F', 1 | KeyRepeatBit);
+    MainWindowProc(WM_KEYUP, VK_CONTROL, 1);
+    MainWindowProc(WM_CHAR, '/', 1);
+    MainWindowProc(WM_CHAR, 0xE9, 1);    // e acute: 0x82 in code page 437
+    MainWindowProc(WM_CHAR, 0x20AC, 1);  // the euro sign: none there, dropped
+    MainWindowProc(WM_CHAR, '\r', 1);    // control characters type nothing
+    const std::vector<KeyPress> presses = TakePresses();
+    struct Want {
+        int32_t key;
+        uint8_t c;
+        bool shift, ctrl;
+    } const want[] = {{VK_SHIFT, 0, false, false},   {VK_TAB, 0, true, false},
+                      {VK_CONTROL, 0, false, false}, {'F', 0, false, true},
+                      {'F', 0, false, true},         {0, '/', false, false},
+                      {0, 0x82, false, false}};
+    ASSERT_EQ(presses.size(), std::size(want));
+    for (size_t i = 0; i < presses.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(presses[i].Key, want[i].key);
+        EXPECT_EQ(presses[i].Char, want[i].c);
+        EXPECT_EQ(presses[i].Shift, want[i].shift);
+        EXPECT_EQ(presses[i].Ctrl, want[i].ctrl);
+    }
+    // Tab and F count as presses; modifiers and the repeat do not.
+    EXPECT_EQ(InputEvents.Presses, 2u);
+}
+
+TEST_F(WindowProcTest, ControllerButtonsAreTheKeysTheyStandFor)
+{
+    const std::tuple<int, int32_t, bool> cases[] = {
+        {VK_GAMEPAD_DPAD_UP, VK_UP, false},
+        {VK_GAMEPAD_DPAD_DOWN, VK_DOWN, false},
+        {VK_GAMEPAD_DPAD_LEFT, VK_TAB, true},
+        {VK_GAMEPAD_DPAD_RIGHT, VK_TAB, false},
+        {VK_GAMEPAD_LEFT_SHOULDER, VK_PRIOR, false},
+        {VK_GAMEPAD_RIGHT_SHOULDER, VK_NEXT, false},
+        {VK_GAMEPAD_A, VK_RETURN, false},
+        {VK_GAMEPAD_B, VK_ESCAPE, false},
+        {VK_GAMEPAD_MENU, 'H', false},
+        {VK_GAMEPAD_X, VK_GAMEPAD_X, false},
+    };
+    uint32_t presses = 0;
+    for (auto [button, key, shift] : cases) {
+        SCOPED_TRACE(button);
+        MainWindowProc(WM_KEYDOWN, button, 1);
+        EXPECT_EQ(InputState.KeyCode, key);
+        const std::vector<KeyPress> taken = TakePresses();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].Key, key);
+        EXPECT_EQ(taken[0].Shift, shift);
+        EXPECT_EQ(InputEvents.Presses, ++presses);  // every button skips a cover
+        MainWindowProc(WM_KEYUP, button, 1);
+        EXPECT_EQ(InputState.KeyCode, 0);
+    }
+    MainWindowProc(WM_APP_STICK, 0x8000u << 16 | 0x7FFF, 0);
+    EXPECT_EQ(InputEvents.StickX, 32767);
+    EXPECT_EQ(InputEvents.StickY, -32768);
+}
+
+TEST_F(WindowProcTest, HeldKeyIgnoresWhatTheRulesSay)
+{
+    MainWindowProc(WM_KEYDOWN, VK_RETURN, 1);
+    IgnoreHeldKey();
+    EXPECT_EQ(HeldKey(), 0);
+    EXPECT_EQ(HeldKey(), 0);
+    MainWindowProc(WM_KEYUP, VK_RETURN, 1);
+    EXPECT_EQ(HeldKey(), 0);
+    MainWindowProc(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(HeldKey(), VK_RETURN);  // released once: it counts again
+    HeldKeyRules.Typing = true;
+    for (int key : {int(VK_RETURN), int('X'), int(VK_F3), int(VK_ESCAPE)}) {
+        MainWindowProc(WM_KEYDOWN, key, 1);
+        EXPECT_EQ(HeldKey(), 0) << key;
+    }
+    for (int key : {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
+        MainWindowProc(WM_KEYDOWN, key, 1);
+        EXPECT_EQ(HeldKey(), key);
+    }
 }
 
 TEST_F(WindowProcTest, CloseWaitsForTheWorker)

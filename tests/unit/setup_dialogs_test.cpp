@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/dialog.h"
+#include "platform/platform.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
 
@@ -198,6 +199,32 @@ TEST(LauncherDialog, EnterPressesTheFocusedButton)
     DialogKey(d, 13, false);
     EXPECT_TRUE(d.Ended);
     EXPECT_EQ(SetupRequested, 1);
+}
+
+TEST(LauncherDialog, ControllerMovesTheFocusAndPresses)
+{
+    RunRequested = SetupRequested = 0;
+    Dialog d = Open(LauncherTemplate(), LauncherDialogProc);
+    for (int vk :
+         {VK_GAMEPAD_DPAD_DOWN, VK_GAMEPAD_DPAD_RIGHT, VK_GAMEPAD_DPAD_DOWN, VK_GAMEPAD_DPAD_UP}) {
+        DialogPadButton(d, vk, true);
+        DialogPadButton(d, vk, false);
+    }
+    EXPECT_EQ(d.Template.Controls[d.Focus].Id, 102);
+    DialogPadButton(d, VK_GAMEPAD_B, true);  // Escape, which the launcher ignores
+    DialogPadButton(d, VK_GAMEPAD_A, true);
+    EXPECT_FALSE(d.Ended);  // pressed when A comes up, as with Space
+    DialogPadButton(d, VK_GAMEPAD_A, false);
+    EXPECT_TRUE(d.Ended);
+    EXPECT_EQ(SetupRequested, 1);
+}
+
+TEST_F(SetupDialogTest, ControllerBIsCancel)
+{
+    Dialog d = OpenSetup();
+    DialogPadButton(d, VK_GAMEPAD_B, true);
+    EXPECT_TRUE(d.Ended);
+    EXPECT_EQ(RunRequested, 0);
 }
 
 TEST(TuneTitles, ModuleNameOrFileName)

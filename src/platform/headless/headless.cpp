@@ -138,6 +138,21 @@ int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount;
 void ShellOpen(const char* target) { std::fprintf(stderr, "replay: OPEN %s\n", OneLine(target).c_str()); }
 void FileSaved(const std::string&) {}
 
+// The script's `clipboard FILE` writes it out.
+void SetClipboardText(const std::string& utf8)
+{
+    std::lock_guard lock(S().lock);
+    S().clipboard = utf8;
+}
+
+// A later `down` or `click` without a position presses where the pointer went.
+void MovePointer(int x, int y)
+{
+    std::lock_guard lock(S().lock);
+    S().mouseX = x;
+    S().mouseY = y;
+}
+
 CursorHandle SetCursor(CursorHandle cursor)
 {
     static CursorHandle current = reinterpret_cast<CursorHandle>(1);
@@ -261,5 +276,7 @@ void NewRun()
     s.mouseX = s.mouseY = 0;
     s.buttons = 0;
     s.heldKey = 0;
+    s.heldModifier = 0;
+    s.clipboard.clear();
 }
 }  // namespace plat::headless

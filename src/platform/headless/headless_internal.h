@@ -19,13 +19,16 @@ constexpr int Height = 480;
 // Program time the run may go on after the script has nothing more to do.
 constexpr uint64_t StillRunningMs = 600000;
 
-enum class Op { DialogPress, DialogKey, Frames, Ms, Move, Down, Up, KeyDown, KeyUp, Wheel, Close, Shot, Write };
+enum class Op {
+    DialogPress, DialogKey, Frames, Ms, Move, Down, Up, KeyDown, KeyUp, Wheel, Close, Shot, Write,
+    Type, Clipboard, Pad, Stick,
+};
 
 struct ScriptOp {
     Op op;
     int line;
-    int a = 0, b = 0;
-    std::string file;
+    int a = 0, b = 0;  // key down: b is the modifier held with it (VK_SHIFT, VK_CONTROL or 0)
+    std::string file;  // type: the text, UTF-8
     std::string member;  // write: the preview folder's file that `file` replaces
 };
 
@@ -63,6 +66,8 @@ struct State {
     int mouseX = 0, mouseY = 0;
     uint32_t buttons = 0;
     int heldKey = 0;
+    int heldModifier = 0;
+    std::string clipboard;  // UTF-8, as the program last put it there
 
     std::vector<uint16_t> frame = std::vector<uint16_t>(Width * Height);
     uint64_t frames = 0;

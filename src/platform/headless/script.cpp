@@ -11,6 +11,7 @@
 #include "platform/headless/replay.h"
 #include "platform/picture_writer.h"
 #include "platform/screenshot.h"
+#include "platform/text/text.h"
 
 namespace plat::headless {
 namespace {
@@ -54,6 +55,24 @@ void WriteMember(const ScriptOp& op)
     out << bytes.str();
     out.close();
     if (!out) ScriptError(op.line, "cannot write " + target);
+}
+
+// The clipboard's text as the program last put it there (nothing: an empty file).
+void WriteClipboard(const State& s, const ScriptOp& op)
+{
+    std::FILE* file = std::fopen(op.file.c_str(), "wb");
+    const bool written =
+        file && std::fwrite(s.clipboard.data(), 1, s.clipboard.size(), file) == s.clipboard.size();
+    if ((file && std::fclose(file) != 0) || !written)
+        ScriptError(op.line, "cannot write " + op.file);
+}
+
+// The rest of the line after the command word; empty when there is none.
+std::string RestOfLine(const std::string& raw, size_t start, const std::string& command)
+{
+    const std::string rest = raw.substr(start + command.size());
+    const size_t first = rest.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : rest.substr(first);
 }
 
 // Is the pending wait over? Clears it when it is.
@@ -121,6 +140,10 @@ void RunScript(State& s)
             Post(s, op.a == 0 ? WM_LBUTTONUP : WM_RBUTTONUP, s.buttons, MouseLParam(s));
             break;
         case Op::KeyDown:
+            if (op.b != 0) {
+                s.heldModifier = op.b;
+                Post(s, WM_KEYDOWN, static_cast<uintptr_t>(op.b), 1);
+            }
             if (IsScreenshotKey(op.a)) {
                 std::string why;
                 const std::string path = SaveScreenshot(s.frame.data(), why);
@@ -133,7 +156,24 @@ void RunScript(State& s)
         case Op::KeyUp:
             Post(s, IsSystemKey(s.heldKey) ? WM_SYSKEYUP : WM_KEYUP,
                  static_cast<uintptr_t>(s.heldKey), static_cast<intptr_t>(0xC0000001u));
+            if (s.heldModifier != 0)
+                Post(s, WM_KEYUP, static_cast<uintptr_t>(s.heldModifier),
+                     static_cast<intptr_t>(0xC0000001u));
             s.heldKey = 0;
+            s.heldModifier = 0;
+            break;
+        case Op::Type:
+            for (uint32_t character : text::Utf8CodePoints(op.file)) Post(s, WM_CHAR, character, 1);
+            break;
+        case Op::Clipboard: WriteClipboard(s, op); break;
+        case Op::Pad:
+            // The release waits in the queue until the worker has seen the press.
+            Post(s, WM_KEYDOWN, static_cast<uintptr_t>(op.a), 1);
+            Post(s, WM_KEYUP, static_cast<uintptr_t>(op.a), static_cast<intptr_t>(0xC0000001u));
+            break;
+        case Op::Stick:
+            Post(s, WM_APP_STICK,
+                 static_cast<uint16_t>(op.a) | uintptr_t(static_cast<uint16_t>(op.b)) << 16, 0);
             break;
         case Op::Wheel:
             s.queue.PushWheel(op.a, op.b != 0);
@@ -213,8 +253,11 @@ bool ParseScript(const std::string& text, std::string& error)
             ops.push_back({Op::Frames, number, 1});
             ops.push_back({Op::Up, number, button});
         } else if (cmd == "key" || cmd == "tap") {
-            if (!need(1) || !ParseInt(w[1], 1, 255, op.a)) return fail("expected: " + cmd + " VK");
-            ops.push_back({Op::KeyDown, number, op.a});
+            if ((w.size() != 2 && w.size() != 3) || !ParseInt(w[1], 1, 255, op.a) ||
+                (w.size() == 3 && w[2] != "ctrl" && w[2] != "shift"))
+                return fail("expected: " + cmd + " VK [ctrl|shift]");
+            const int modifier = w.size() == 3 ? (w[2] == "ctrl" ? VK_CONTROL : VK_SHIFT) : 0;
+            ops.push_back({Op::KeyDown, number, op.a, modifier});
             if (cmd == "tap") {
                 ops.push_back({Op::Frames, number, 1});
                 ops.push_back({Op::KeyUp, number});
@@ -231,11 +274,33 @@ bool ParseScript(const std::string& text, std::string& error)
             op.op = cmd == "keyup" ? Op::KeyUp : Op::Close;
             ops.push_back(op);
         } else if (cmd == "shot") {
-            std::string rest = raw.substr(start + 4);
-            size_t f = rest.find_first_not_of(" \t");
-            if (f == std::string::npos) return fail("expected: shot FILE.png");
             op.op = Op::Shot;
-            op.file = rest.substr(f);
+            op.file = RestOfLine(raw, start, cmd);
+            if (op.file.empty()) return fail("expected: shot FILE.png");
+            ops.push_back(op);
+        } else if (cmd == "type") {
+            op.op = Op::Type;
+            op.file = RestOfLine(raw, start, cmd);
+            if (op.file.empty() || text::Utf8CodePoints(op.file).empty())
+                return fail("expected: type TEXT (UTF-8)");
+            ops.push_back(op);
+        } else if (cmd == "clipboard") {
+            op.op = Op::Clipboard;
+            op.file = RestOfLine(raw, start, cmd);
+            if (op.file.empty()) return fail("expected: clipboard FILE");
+            ops.push_back(op);
+        } else if (cmd == "pad") {
+            op.op = Op::Pad;
+            if (!need(1) || (op.a = PadButtonKey(w[1].c_str())) == 0)
+                return fail(
+                    "expected: pad BUTTON (a, b, x, y, back, start, leftstick, rightstick, "
+                    "leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)");
+            ops.push_back(op);
+        } else if (cmd == "stick") {
+            op.op = Op::Stick;
+            if (!need(2) || !ParseInt(w[1], -32768, 32767, op.a) ||
+                !ParseInt(w[2], -32768, 32767, op.b))
+                return fail("expected: stick X Y (each from -32768 to 32767)");
             ops.push_back(op);
         } else if (cmd == "write") {
             if (!need(2)) return fail("expected: write MEMBER FILE");
@@ -297,9 +362,15 @@ void RunModalDialog(Dialog& dialog)
             break;
         }
         case Op::DialogKey:
+        case Op::Pad:
             ++s.next;
             lock.unlock();
-            DialogKey(dialog, op.a, false);
+            if (op.op == Op::Pad) {
+                DialogPadButton(dialog, op.a, true);
+                DialogPadButton(dialog, op.a, false);
+            } else {
+                DialogKey(dialog, op.a, false);
+            }
             lock.lock();
             break;
         case Op::Frames:

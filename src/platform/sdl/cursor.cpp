@@ -15,7 +15,25 @@ void sdl::ApplyCursor()
     SDL_ShowCursor(s.cursorCount >= 0 && !s.cursorTaken ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void sdl::WarpPointer(const SDL_Event& event)
+{
+    State& s = S();
+    if (!s.window || !s.renderer) return;
+    int x, y;
+    SDL_RenderLogicalToWindow(s.renderer,
+                              float(reinterpret_cast<intptr_t>(event.user.data1)) + 0.5f,
+                              float(reinterpret_cast<intptr_t>(event.user.data2)) + 0.5f, &x, &y);
+    SDL_WarpMouseInWindow(s.window, x, y);
+}
+
 using namespace sdl;
+
+void MovePointer(int x, int y)
+{
+    if (S().videoUp)
+        PushUser(PointerMove, reinterpret_cast<void*>(intptr_t(x)),
+                 reinterpret_cast<void*>(intptr_t(y)));
+}
 
 int ShowCursor(bool show)
 {

@@ -392,6 +392,13 @@ void RunModalDialog(Dialog& dialog)
             if (event.key.windowID != windowId) break;
             if (int vk = DialogVirtualKey(event.key.keysym.sym)) DialogKeyUp(dialog, vk);
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (int vk = sdl::PadKey(event))
+                DialogPadButton(dialog, vk, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED: sdl::ControllerPlugged(event); break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID != windowId || event.button.button != SDL_BUTTON_LEFT) break;
             captured = HitTest(layout, dialog, event.button.x - origin.x, event.button.y - origin.y);

@@ -141,6 +141,8 @@ bool EnsureVideo(std::string& error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Game controllers are a bonus: without them the keyboard and the mouse still work.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     s.mainThread = std::this_thread::get_id();
     s.userEvent = SDL_RegisterEvents(1);
     s.videoUp = true;
@@ -180,6 +182,7 @@ bool HandleOwnEvent(const SDL_Event& event)
     case CursorUpdate:
         ApplyCursor();
         break;
+    case PointerMove: WarpPointer(event); break;
     case InputReady:
         if (s.proc) s.input.Deliver(s.proc);
         break;

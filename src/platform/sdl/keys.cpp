@@ -1,9 +1,11 @@
-// Keys and the mouse of the main window: SDL's keys as virtual-key codes, buttons, motion and
-// the wheel as the window procedure's messages, and the keys the window handles itself
-// (Alt+Enter, Alt+S, Alt+F4, the screenshot keys).
+// Keys and the mouse of the main window: SDL's keys as virtual-key codes, typed text as
+// characters, buttons, motion and the wheel as the window procedure's messages, and the keys
+// the window handles itself (Alt+Enter, Alt+S, Alt+F4, the screenshot keys); game
+// controllers, plugged in and out at any time, as keys and the stick's message.
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/text/text.h"
 
 namespace plat::sdl {
 namespace {
@@ -34,7 +36,8 @@ void TranslateKey(const SDL_KeyboardEvent& key)
     // F10 and keys held with Alt are system keys; they never reach KeyCode.
     bool system = vk == 121 || vk == 18 || alt;
     uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    intptr_t lParam = down ? 1 : static_cast<intptr_t>(0xC0000001u);
+    intptr_t lParam =
+        down ? (key.repeat ? KeyRepeatBit | 1 : 1) : static_cast<intptr_t>(0xC0000001u);
     DeliverInput(message, static_cast<uintptr_t>(vk), lParam);
     if (!down || key.repeat) return;
     if (alt && vk == 115) Deliver(WM_CLOSE, 0, 0);  // Alt+F4
@@ -53,6 +56,31 @@ bool DispatchInput(const SDL_Event& event)
     case SDL_KEYUP:
         if (IsMainWindowEvent(event.key.windowID)) TranslateKey(event.key);
         break;
+    case SDL_TEXTINPUT:
+        if (IsMainWindowEvent(event.text.windowID))
+            for (uint32_t character : text::Utf8CodePoints(event.text.text))
+                DeliverInput(WM_CHAR, character, 1);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (int vk = PadKey(event)) {
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            DeliverInput(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uintptr_t>(vk),
+                         down ? 1 : static_cast<intptr_t>(0xC0000001u));
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stickX = event.caxis.value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.stickY = event.caxis.value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+            event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            Deliver(WM_APP_STICK,
+                    static_cast<uint16_t>(s.stickX) | uintptr_t(static_cast<uint16_t>(s.stickY))
+                                                          << 16,
+                    0);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: ControllerPlugged(event); break;
     case SDL_MOUSEMOTION:
         if (IsMainWindowEvent(event.motion.windowID))
             DeliverInput(WM_MOUSEMOVE, MouseWParam(), MouseLParam(event.motion.x, event.motion.y));
@@ -85,6 +113,22 @@ bool DispatchInput(const SDL_Event& event)
         return false;
     }
     return true;
+}
+
+int PadKey(const SDL_Event& event)
+{
+    return PadButtonKey(SDL_GameControllerGetStringForButton(
+        static_cast<SDL_GameControllerButton>(event.cbutton.button)));
+}
+
+void ControllerPlugged(const SDL_Event& event)
+{
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        // Kept open for as long as it is plugged in; SDL closes what is left at the end.
+        SDL_GameControllerOpen(event.cdevice.which);
+    } else if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which)) {
+        SDL_GameControllerClose(pad);
+    }
 }
 
 int VirtualKey(const SDL_Keysym& key)

@@ -24,7 +24,15 @@ constexpr int Width = 640;
 constexpr int Height = 480;
 
 // Our own events, posted from any thread.
-enum UserCode { FrameReady = 1, CloseRequest, TimerTick, MainCall, CursorUpdate, InputReady };
+enum UserCode {
+    FrameReady = 1,
+    CloseRequest,
+    TimerTick,
+    MainCall,
+    CursorUpdate,
+    InputReady,
+    PointerMove
+};
 
 struct State {
     std::mutex lock;
@@ -43,6 +51,7 @@ struct State {
     int windowWidth = Width, windowHeight = Height;  // the window's size out of full screen
     Scaling scaling = Scaling::Sharp;
     uint32_t buttons = 0;
+    int16_t stickX = 0, stickY = 0;  // a game controller's left stick
 
     uint64_t closesPosted = 0, closesHandled = 0;
     std::vector<std::pair<uint32_t, SDL_TimerID>> timers;
@@ -107,9 +116,13 @@ private:
 // ---- Keys and the mouse (keys.cpp) ----
 // Virtual-key code of a key, 0 for keys the magazine does not know.
 int VirtualKey(const SDL_Keysym& key);
-// Keys, buttons, motion and the wheel over the main window go to the window procedure; false
-// for every other event.
+// Keys, buttons, motion and the wheel over the main window, and game controllers, go to the
+// window procedure; false for every other event.
 bool DispatchInput(const SDL_Event& event);
+// The VK_GAMEPAD_* key of a controller button event; 0 for a button without one.
+int PadKey(const SDL_Event& event);
+// A controller plugged in is opened, one pulled out closed (the dialogs' loop too).
+void ControllerPlugged(const SDL_Event& event);
 
 // ---- The main window (window.cpp) ----
 // The main window, null before it is made.
@@ -128,6 +141,8 @@ void SaveShownFrame();
 
 // ---- Cursor (cursor.cpp) ----
 void ApplyCursor();
+// The pointer put where the worker asked (data1, data2: x, y of the frame).
+void WarpPointer(const SDL_Event& event);
 
 // ---- The desktop or the page (desktop.cpp, web/page.cpp) ----
 // Whether a dialog gets a window of its own; in a browser every window shares the one

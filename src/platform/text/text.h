@@ -2,12 +2,26 @@
 // extents and TextOutA into a 16-bit 5-5-5 surface held by a device-context record.
 // Bytes are OEM characters (code page 437). Works without a display.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace text {
 
 // The character of each byte: code page 437, with its pictures for the control codes.
 extern const uint16_t kCodePage437[256];
+// The byte of a character typed (a Unicode code point); 0 when the code page has none. The
+// control characters have none.
+uint8_t CodePage437Of(uint32_t character);
+// Text of the code page as UTF-8: a line end (CR LF, CR or LF) becomes "\n", a tab stays, every
+// other byte is the character the fonts show for it.
+std::string Utf8FromCodePage437(const uint8_t* bytes, size_t length);
+// The code points of UTF-8 text; none for text that is not UTF-8.
+std::vector<uint32_t> Utf8CodePoints(const std::string& utf8);
+// The small letter of a capital that has its small letter in the code page too (A-Z, the
+// accented capitals, Sigma, Phi); any other byte as it is.
+uint8_t FoldCase437(uint8_t byte);
 
 struct Font;  // opaque; owns its face and its 256 cached glyphs
 
