@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/cleanup.h"
+#include "core/printable.h"
 #include "platform/platform.h"
 
 namespace {
@@ -30,21 +31,30 @@ void SetFatalErrorThrows(bool on) { g_throws = on; }
 
 void SetFatalErrorQuiet(bool on) { g_quiet = on; }
 
-void FatalError(const char* text)
+namespace {
+[[noreturn]] void Fail(const FatalErrorThrown& error)
 {
-    if ((g_throws && g_quiet) || g_throwHere > 0) throw FatalErrorThrown{text};
-    std::printf("\n ERROR %s ", text);
+    if ((g_throws && g_quiet) || g_throwHere > 0) throw error;
+    std::printf("\n ERROR %s ", error.text.c_str());
     std::fflush(stdout);
     if (!g_reporting.exchange(true)) {
         RunFatalCleanup();
         while (plat::ShowCursor(true) < 0) {
         }
-        plat::MessageBox("ERROR", text);
+        plat::MessageBox("ERROR", error.Full().c_str());
         g_reporting = false;
     }
-    if (g_throws) throw FatalErrorThrown{text};
+    if (g_throws) throw error;
     // A failed run must not report success. The exit handlers run the rest of the clean-up.
     std::exit(1);
+}
+}  // namespace
+
+void FatalError(const char* text) { Fail({text, {}}); }
+
+void FatalErrorAt(const char* text, const std::string& path, const std::string& reason)
+{
+    Fail({text, PrintableText(path.empty() ? reason : path + ": " + reason)});
 }
 
 void FatalErrorF(const char* format, ...)

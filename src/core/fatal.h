@@ -10,6 +10,10 @@
 [[noreturn]] void FatalError(const char* text);
 // printf-style convenience for the messages that name a member or a value.
 [[noreturn]] void FatalErrorF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same text, and what it concerns after it: the box (and so the tools' and the replay's
+// stderr) adds "\n[PATH: REASON]", while stdout's "\n ERROR %s " line keeps the text alone, as
+// stored issues and readers know it. Control bytes in the detail are written as \xHH.
+[[noreturn]] void FatalErrorAt(const char* text, const std::string& path, const std::string& reason);
 
 // len + 8 zero bytes (the spare bytes NUL-terminate loaded text); never returns null.
 // Release with free().
@@ -19,6 +23,9 @@ void* AllocZeroed(int32_t len);
 // start that way. The steps before the exit still run.
 struct FatalErrorThrown {
     std::string text;
+    std::string detail;  // "PATH: REASON" of FatalErrorAt, else empty
+    // The text as the box shows it, the detail after it.
+    std::string Full() const { return detail.empty() ? text : text + "\n[" + detail + "]"; }
 };
 void SetFatalErrorThrows(bool on);
 // With throwing on, a quiet fatal error only throws: the checker reports it in its own form

@@ -10,13 +10,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "core/fatal.h"
+#include "core/printable.h"
 #include "data/huffman.h"
+#include "platform/regular_file.h"
 
 ArchiveEntry* ArchiveDirectory = nullptr;
 int32_t ExtractCounter = 0;
@@ -41,12 +45,8 @@ int32_t ReadLe32(const uint8_t* p)
                                 static_cast<uint32_t>(p[3]) << 24);
 }
 
-const ArchiveEntry* FindMember(const char* name)
-{
-    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (MemberNamesMatch(e->MemberName, name)) return e;
-    return nullptr;
-}
+// Folded name -> the first entry of that name in file order.
+std::unordered_map<std::string, const ArchiveEntry*> g_index;
 
 void FreeEntries(ArchiveEntry* entry)
 {
@@ -78,16 +78,23 @@ std::FILE* CreateTemporary(const char* name)
     FatalError(message);
 }
 
+// Only a regular file is opened, and without waiting: a FIFO would block the reader for ever.
+std::FILE* OpenArchiveFile(const std::string& path)
+{
+    std::string why;
+    std::FILE* file = plat::OpenRegularStream(path.c_str(), &why);
+    if (!file) FatalErrorAt("Cannot open resource file !", path, why);
+    return file;
+}
+
 // The member's bytes, decoded straight from the archive into memory.
 uint8_t* UnpackMember(const char* name, int32_t* size)
 {
-    std::FILE* archive = std::fopen(g_archivePath.c_str(), "rb");
-    if (!archive) FatalError("Cannot open resource file !");
+    std::FILE* archive = OpenArchiveFile(g_archivePath);
     const ArchiveEntry* entry = FindMember(name);
     if (!entry) {
-        char message[1024];
-        std::snprintf(message, sizeof message, "File not in resource !\n[%s]", name);
-        FailUnpacking(archive, nullptr, nullptr, message);
+        const std::string message = "File not in resource !\n[" + PrintableText(name) + "]";
+        FailUnpacking(archive, nullptr, nullptr, message.c_str());
     }
     if (::fseeko(archive, entry->DataOffset, SEEK_SET) != 0)
         FailUnpacking(archive, nullptr, nullptr, kWriteError);
@@ -127,68 +134,99 @@ bool MemberNamesMatch(const char* a, const char* b)
     return *a == *b;
 }
 
+std::string FoldedMemberName(const char* name)
+{
+    std::string folded(name);
+    for (char& c : folded) c = NameChar(c);
+    return folded;
+}
+
+const ArchiveEntry* FindMember(const char* name)
+{
+    const auto found = g_index.find(FoldedMemberName(name));
+    return found == g_index.end() ? nullptr : found->second;
+}
+
 bool HasMember(const char* name) { return FindMember(name) != nullptr; }
 
 void OpenArchive(const char* path)
 {
     FreeArchive();
     g_archivePath = path;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) FatalError("Cannot open resource file !");
+    std::FILE* file = OpenArchiveFile(g_archivePath);
     int64_t fileSize = -1;
     if (::fseeko(file, 0, SEEK_END) == 0) fileSize = ::ftello(file);
     if (fileSize < 0 || ::fseeko(file, 0, SEEK_SET) != 0) {
+        const std::string why = std::strerror(errno);
         std::fclose(file);
-        FatalError("Read error !");
+        FatalErrorAt("Read error !", path, why);
     }
 
     ArchiveEntry* head = nullptr;
     ArchiveEntry** tail = &head;
     int64_t position = 0;
+    const ArchiveEntry* last = nullptr;
     const char* failure = nullptr;
+    std::string why;
     for (;;) {
         uint8_t header[kMemberHeaderSize];
         if (std::fread(header, 1, sizeof header, file) != sizeof header) {
             failure = "Read error !";
+            if (std::ferror(file)) why = std::strerror(errno);
+            else if (fileSize == 0) why = "empty file";
+            else if (!last) why = "too short for a member header";
+            else why = std::to_string(fileSize - position) + " bytes after member " +
+                       last->MemberName + " are too few for a member header";
             break;
         }
         position += kMemberHeaderSize;
         if (ReadLe32(header) != kArchiveMagic) {
             failure = "Resource format error !";
-            break;
-        }
-        const int32_t storedSize = ReadLe32(header + 261);
-        // A negative size or data past the end would seek backwards or beyond the file.
-        if (storedSize < 0 || storedSize > fileSize - position) {
-            failure = "Read error !";
+            why = "no member header at byte " + std::to_string(position - kMemberHeaderSize);
             break;
         }
         auto* entry = static_cast<ArchiveEntry*>(AllocZeroed(sizeof(ArchiveEntry)));
         std::memcpy(entry->MemberName, header + 4, 256);
         entry->MemberName[256] = '\0';
+        const int32_t storedSize = ReadLe32(header + 261);
+        // A negative size or data past the end would seek backwards or beyond the file.
+        if (storedSize < 0 || storedSize > fileSize - position) {
+            failure = "Read error !";
+            why = std::string("member ") + entry->MemberName +
+                  (storedSize < 0 ? " has a negative size"
+                                  : " runs " + std::to_string(storedSize - (fileSize - position)) +
+                                        " bytes past the end of the file");
+            std::free(entry);
+            break;
+        }
         entry->DataOffset = position;
         entry->StoredSize = storedSize;
         entry->UnpackedSize = ReadLe32(header + 265);
         entry->IsCompressed = ReadLe32(header + 269);
         *tail = entry;
         tail = &entry->NextEntry;
+        last = entry;
         position += storedSize;
         if (position == fileSize) break;
         if (::fseeko(file, position, SEEK_SET) != 0) {
             failure = "Read error !";
+            why = std::strerror(errno);
             break;
         }
     }
     std::fclose(file);
     if (failure) {
         FreeEntries(head);
-        FatalError(failure);
+        FatalErrorAt(failure, path, why);
     }
     ArchiveDirectory = head;
+    for (const ArchiveEntry* e = head; e; e = e->NextEntry)
+        g_index.emplace(FoldedMemberName(e->MemberName), e);  // the first of a name stays
 }
 
 void FreeArchive()
 {
+    g_index.clear();
     FreeEntries(ArchiveDirectory);
     ArchiveDirectory = nullptr;
 }

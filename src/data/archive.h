@@ -1,6 +1,7 @@
 // The data archive: members behind 273-byte headers, stored or Huffman-compressed.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The program opens "mivora.rs" in the current directory; the tool passes any path.
 // Later extractions reopen the same path.
@@ -16,6 +17,8 @@ void RemoveExtracted(const char* tempName);
 uint8_t* LoadMember(const char* name, int32_t* size);
 // The reader's name rule: ASCII case and "/" against "\\" do not count.
 bool MemberNamesMatch(const char* a, const char* b);
+// The name as the rule sees it (upper case, "/"): equal for names that match.
+std::string FoldedMemberName(const char* name);
 bool HasMember(const char* name);
 
 // One directory entry per member, in file order (read-only outside the archive code).
@@ -28,6 +31,9 @@ struct ArchiveEntry {
     ArchiveEntry* NextEntry;
 };
 extern ArchiveEntry* ArchiveDirectory;
+// The first member in file order whose name matches, or null; found through an index, so that
+// looking up every member of a large archive stays linear.
+const ArchiveEntry* FindMember(const char* name);
 // Number of the next temporary file ("_#q_%i.t$p"); rises with every extraction.
 extern int32_t ExtractCounter;
 

@@ -3,13 +3,16 @@
 #include "data/folder_pack.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "core/cleanup.h"
 #include "core/fatal.h"
@@ -87,6 +90,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
                 Skip(path, "over 64 MiB, too large to be a member");
             else
                 walk.files.emplace_back(prefix + path.filename().string(), path);
+        } else {
+            Skip(path, "not a regular file");  // a FIFO would block the packing for ever
         }
     }
     if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
@@ -97,7 +102,9 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
                                                             const char* output)
 {
     std::error_code error;
-    if (!fs::is_directory(folder, error)) FatalErrorF("Not a directory !\n[%s]", folder);
+    struct stat st;
+    if (::stat(folder, &st) != 0) FatalErrorAt("Not a directory !", folder, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) FatalErrorAt("Not a directory !", folder, "not a folder");
 
     PackWalk walk;
     walk.root = fs::canonical(folder, error);
@@ -110,11 +117,14 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     // Names the reader cannot tell apart would leave all but one of those files unreachable.
-    for (size_t i = 0; output && i < files.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (MemberNamesMatch(files[j].first.c_str(), files[i].first.c_str()))
-                FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
-                            files[j].first.c_str(), files[i].first.c_str());
+    std::unordered_map<std::string, const std::string*> folded;
+    for (size_t i = 0; output && i < files.size(); ++i) {
+        const std::string& name = files[i].first;
+        const auto [first, added] = folded.emplace(FoldedMemberName(name.c_str()), &name);
+        if (!added)
+            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]", first->second->c_str(),
+                        name.c_str());
+    }
     return std::move(files);
 }
 

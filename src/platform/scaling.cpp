@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cstdio>
+#include <sstream>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace plat {
 
@@ -12,9 +14,16 @@ std::string ScalingFile() { return UserConfigFolder() + "/display.conf"; }
 
 Scaling LoadScaling()
 {
-    std::ifstream file(ScalingFile());
+    // Only a regular file, and only its start: the choice is one short line, and a huge file
+    // (or a FIFO) under the name must not cost the start-up memory or time.
+    std::FILE* file = OpenRegularStream(ScalingFile().c_str(), nullptr);
+    if (!file) return Scaling::Sharp;
+    char start[kScalingFileRead];
+    const size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    std::istringstream lines(std::string(start, got));
     std::string line;
-    while (std::getline(file, line))
+    while (std::getline(lines, line))
         if (line == "scaling=smooth") return Scaling::Smooth;
     return Scaling::Sharp;
 }

@@ -2,6 +2,7 @@
 // a small file of ours, display.conf, in the folder of the reader's mivora.cfg
 // ($XDG_CONFIG_HOME/mivora). mivora.cfg itself stays the setup dialog's 60 bytes.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace plat {
@@ -11,7 +12,9 @@ namespace plat {
 enum class Scaling { Sharp, Smooth };
 
 std::string ScalingFile();
-// Sharp unless the file says smooth.
+// Sharp unless a line "scaling=smooth" stands in the file's first kScalingFileRead bytes; no
+// more is read.
+constexpr size_t kScalingFileRead = 4096;
 Scaling LoadScaling();
 // False when the file cannot be written; the choice then lasts for this run.
 bool SaveScaling(Scaling scaling);

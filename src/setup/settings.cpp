@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 SettingsRecord Settings;
 
@@ -74,7 +75,8 @@ void SetDefaultSettings()
 
 void LoadSettings()
 {
-    std::FILE* file = std::fopen(SettingsPathToLoad().c_str(), "rb");
+    // A FIFO or a device under the name must not hang the start: only a regular file is read.
+    std::FILE* file = plat::OpenRegularStream(SettingsPathToLoad().c_str(), nullptr);
     uint8_t bytes[sizeof Settings];
     if (!file) {
         SetDefaultSettings();

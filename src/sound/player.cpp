@@ -54,11 +54,19 @@ music::Module* BassMusic = nullptr;
 int32_t BassLoadFlags = 0;  // 6 quality, 4 speed
 bool BassDeviceOpen = false;
 
-// Modules lie beside the issue's archive, wherever the reader started the program.
+// Modules lie beside the issue's archive, wherever the reader started the program. One that
+// does not load is fatal with `failure` (FMOD's own text when null), naming the file and why.
 music::Module* LoadFromIssue(music::Engine engine, const char* fileName, bool highQuality,
-                             int& code)
+                             const char* failure)
 {
-    return music::LoadModule(engine, InIssueFolder(fileName).c_str(), highQuality, code);
+    const std::string path = InIssueFolder(fileName);
+    int code = 0;
+    std::string why;
+    music::Module* module = music::LoadModule(engine, path.c_str(), highQuality, code, &why);
+    if (!module)
+        FatalErrorAt(failure ? failure : FmodErrorText(code), path,
+                     why.empty() ? FmodErrorText(code) : why);
+    return module;
 }
 
 void Bass_SetOutputVolume(int32_t volume) { music::SetGain(volume, 100); }
@@ -68,9 +76,9 @@ void Bass_PlayModule(const char* fileName)
     if (!BassRunning) return;
     music::StopPlaying();
     music::FreeModule(BassMusic);
-    int code = 0;
-    BassMusic = LoadFromIssue(music::Engine::Xmp, fileName, BassLoadFlags == 6, code);
-    if (!BassMusic) FatalError("Can't play the file - open/load/format error (BASS)!");
+    BassMusic = nullptr;
+    BassMusic = LoadFromIssue(music::Engine::Xmp, fileName, BassLoadFlags == 6,
+                              "Can't play the file - open/load/format error (BASS)!");
     music::PlayFromStart(BassMusic);
     Bass_SetOutputVolume(100);
     plat::Sleep(kRestartPauseMs);
@@ -100,9 +108,8 @@ void InitBass(PlayerOpsTable* ops, const char* moduleName, int32_t soundQuality)
     std::string error;
     BassDeviceOpen = music::OpenOutput(soundQuality == IDC_MAX_QUALITY ? 44100 : 22050, error);
     if (BassDeviceOpen) {
-        int code = 0;
-        BassMusic = LoadFromIssue(music::Engine::Xmp, moduleName, BassLoadFlags == 6, code);
-        if (!BassMusic) FatalError("Can't play the file - load error (BASS)!");
+        BassMusic = LoadFromIssue(music::Engine::Xmp, moduleName, BassLoadFlags == 6,
+                                  "Can't play the file - load error (BASS)!");
         music::PlayFromStart(BassMusic);
         BassRunning = 1;
         Bass_SetOutputVolume(100);
@@ -134,10 +141,7 @@ bool FmodDeviceOpen = false;
 
 music::Module* Fmod_LoadSong(const char* fileName)
 {
-    int code = 0;
-    music::Module* song = LoadFromIssue(music::Engine::Openmpt, fileName, FmodHighQuality, code);
-    if (!song) FatalError(FmodErrorText(code));
-    return song;
+    return LoadFromIssue(music::Engine::Openmpt, fileName, FmodHighQuality, nullptr);
 }
 
 void Fmod_PlayModule(const char* fileName)

@@ -91,7 +91,8 @@ fi
 # No archive: the fatal error, its box, status 1.
 if NO_ARCHIVE=1 run missing-archive 1 "dialog 103"; then
     check missing-archive "stdout line" grep -q "ERROR Cannot open resource file ! " "$CASE/out.txt"
-    check missing-archive "message box" grep -qx "replay: MESSAGEBOX ERROR: Cannot open resource file !" "$CASE/err.txt"
+    check missing-archive "message box, naming the file and why" grep -qxF \
+        'replay: MESSAGEBOX ERROR: Cannot open resource file !\n[mivora.rs: No such file or directory]' "$CASE/err.txt"
 fi
 
 # A line of other white space (vertical tab, form feed) is as blank as an empty one.
@@ -122,6 +123,32 @@ check replay-help "status 0 and a usage line" grep -q '^Usage: mivora-replay ' <
 for command in $(grep -o 'cmd == "[a-z-]*"' "$MIVORA_SOURCE_DIR/src/platform/headless/script.cpp" | cut -d'"' -f2 | sort -u); do
     check replay-help "--help documents '$command'" grep -q "^  $command\b" <<<"$help"
 done
+
+# write MEMBER FILE stays inside the previewed folder: a path that climbs out, or starts at the
+# root, is a script error before anything runs; so is a link in the folder that leads out.
+for member in ../../x.txt /tmp/x.txt 'ARTS\..\..\x.txt'; do
+    if run "write-out-${member//[^a-z]/}" 2 "write $member file.txt"; then
+        check "write $member" "message" grep -qxF \
+            "replay: script line 1: write: $member is not a path inside the previewed folder" "$CASE/err.txt"
+    fi
+done
+CASE=$WORK/write-link
+mkdir -p "$CASE/outside"
+"$MIVORA_BUILD_DIR/mivora-tool" list "$MIVORA_BUILD_DIR/issue/mivora.rs" | cut -f1 | while read -r name; do
+    mkdir -p "$CASE/issue/$(dirname "$name")"
+    "$MIVORA_BUILD_DIR/mivora-tool" extract "$MIVORA_BUILD_DIR/issue/mivora.rs" "$name" "$CASE/issue/$name"
+done
+cp "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$CASE/issue/"
+cfg_write "$CASE/issue/mivora.cfg" "${QUIET_CFG[@]}"
+ln -s ../outside "$CASE/issue/away"
+echo text >"$CASE/file.txt"
+printf 'dialog 101\nms 12000\nwrite away/x.txt file.txt\n' >"$CASE/script.txt"
+(cd "$CASE" && timeout 120 "$REPLAY" script.txt -- --preview issue >out.txt 2>err.txt)
+STATUS=$?
+check write-link "status 2 (got $STATUS)" test "$STATUS" = 2
+check write-link "message" grep -qxF "replay: script line 3: write: away/x.txt leads out of the previewed folder" \
+    "$CASE/err.txt"
+check write-link "nothing written outside" test -z "$(ls "$CASE/outside")"
 
 # The script runs out while the launcher waits: it never ends on its own.
 if run still-running 3 "# nothing"; then

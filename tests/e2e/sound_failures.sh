@@ -15,7 +15,8 @@ check() {
         *$'\n ERROR '"$text"' '*) ;;
         *) fail "$name: no \"$text\" on stdout" ;;
     esac
-    grep -qxF "replay: MESSAGEBOX ERROR: $text" "$work/stderr" || fail "$name: no ERROR box"
+    grep -qxF "replay: MESSAGEBOX ERROR: $text\n[$missing: No such file or directory]" "$work/stderr" ||
+        fail "$name: no ERROR box naming $missing"
 }
 
 check bass-start 217 203 Msx0.xm "dialog 101" "Can't play the file - load error (BASS)!"

@@ -29,6 +29,18 @@ using Members = std::vector<std::pair<std::string, Bytes>>;
         }                                                                             \
     } while (0)
 
+// The same, and the fatal error's detail must be `reason` ("PATH: REASON").
+#define EXPECT_FATAL_AT(statement, message, reason)                                   \
+    do {                                                                              \
+        try {                                                                         \
+            statement;                                                                \
+            ADD_FAILURE() << "no fatal error, expected \"" << (message) << "\"";      \
+        } catch (const FatalErrorThrown& fatal) {                                     \
+            EXPECT_EQ(fatal.text, std::string(message));                              \
+            EXPECT_EQ(fatal.detail, std::string(reason));                             \
+        }                                                                             \
+    } while (0)
+
 // A fresh directory under /tmp, removed again at the end. Entered by default, since the
 // archive's temporary files and mivora.cfg live in the current directory.
 class ScratchDirectory {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/printable.h"
 #include "data/huffman.h"
 #include "data_support.h"
 #include "test_support.h"
@@ -42,7 +43,9 @@ TEST_F(DataArchive, NamesMatchWithoutCaseAndWithEitherSlash)
         if (c.found) {
             EXPECT_NO_THROW(std::free(LoadMember(c.request, &size))) << c.request;
         } else {
-            EXPECT_FATAL(ExtractMember(c.request), std::string("File not in resource !\n[") + c.request + "]");
+            // Bytes that are no UTF-8 text are written as \xHH.
+            EXPECT_FATAL(ExtractMember(c.request),
+                         "File not in resource !\n[" + PrintableText(c.request) + "]");
         }
     }
 }
@@ -124,30 +127,63 @@ TEST_F(DataArchive, DirectoryFailures)
     Bytes secondBad = good;
     AppendRawMember(&secondBad, "b", 0, 0, 0, nullptr, 0, 0);
 
+    // Each names the file and what is wrong with it.
     struct Case {
         const char* what;
         Bytes file;
         const char* message;
+        const char* reason;
     } cases[] = {
-        {"empty file", {}, "Read error !"},
-        {"truncated header", Bytes(good.begin(), good.begin() + 200), "Read error !"},
-        {"one byte after the last member", trailing, "Read error !"},
-        {"magic not 0x666", badMagic, "Resource format error !"},
-        {"second header's magic", secondBad, "Resource format error !"},
-        {"negative stored size", negative, "Read error !"},
-        {"data past the end", pastEnd, "Read error !"},
+        {"empty file", {}, "Read error !", "empty file"},
+        {"truncated header", Bytes(good.begin(), good.begin() + 200), "Read error !",
+         "too short for a member header"},
+        {"one byte after the last member", trailing, "Read error !",
+         "1 bytes after member a are too few for a member header"},
+        {"magic not 0x666", badMagic, "Resource format error !", "no member header at byte 0"},
+        {"second header's magic", secondBad, "Resource format error !",
+         "no member header at byte 279"},
+        {"negative stored size", negative, "Read error !", "member a has a negative size"},
+        {"data past the end", pastEnd, "Read error !",
+         "member a runs 1 bytes past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile("mivora.rs", c.file);
-        EXPECT_FATAL(OpenArchive(), c.message);
+        EXPECT_FATAL_AT(OpenArchive(), c.message, std::string("mivora.rs: ") + c.reason);
         EXPECT_EQ(ArchiveDirectory, nullptr);
     }
-    EXPECT_FATAL(OpenArchive("no-such.rs"), "Cannot open resource file !");
+    EXPECT_FATAL_AT(OpenArchive("no-such.rs"), "Cannot open resource file !",
+                    "no-such.rs: No such file or directory");
     WriteFile("mivora.rs", good);
     OpenArchive();
     ASSERT_NE(ArchiveDirectory, nullptr);
     EXPECT_STREQ(ArchiveDirectory->MemberName, "a");
+}
+
+// A FIFO (which would block an open for ever), a folder or a device named as the archive is
+// refused at once, saying what it is; so is one put in its place after start-up.
+TEST_F(DataArchive, OnlyRegularFilesAreOpenedAndNothingWaits)
+{
+    ASSERT_EQ(mkfifo("pipe.rs", 0600), 0);
+    ASSERT_EQ(mkdir("folder.rs", 0700), 0);
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"pipe.rs", "a FIFO, not a regular file"},
+        {"folder.rs", "a folder, not a regular file"},
+        {"/dev/zero", "a character device, not a regular file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FATAL_AT(OpenArchive(c.path), "Cannot open resource file !",
+                        std::string(c.path) + ": " + c.reason);
+
+    MakeArchive({{"m", Text("member")}});
+    ASSERT_EQ(unlink("mivora.rs"), 0);
+    ASSERT_EQ(mkfifo("mivora.rs", 0600), 0);
+    int32_t size = 0;
+    EXPECT_FATAL_AT(std::free(LoadMember("m", &size)), "Cannot open resource file !",
+                    "mivora.rs: a FIFO, not a regular file");
 }
 
 TEST_F(DataArchive, CompressedSizeMismatchesAreHuffErrors)

@@ -1,5 +1,6 @@
 // mivora.cfg, the defaults and the clean-up of the scroll options.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -235,6 +236,42 @@ TEST_F(SettingsFileTest, ScalingChoiceInAFileOfItsOwn)
     std::string line;
     std::getline(victim, line);
     EXPECT_EQ(line, "scaling=smooth");
+}
+
+// The file is read only as far as its first 4 KB, and a FIFO or a folder under its name (or
+// under mivora.cfg's) neither blocks nor counts.
+TEST_F(SettingsFileTest, OnlyTheStartOfARegularScalingFileIsRead)
+{
+    const std::filesystem::path root = scratch_.path();
+    ReaderFolders folders(root, true);
+    const std::string file = plat::ScalingFile();
+    std::filesystem::create_directories(root / "conf/mivora");
+    struct Case {
+        const char* what;
+        std::string text;
+        plat::Scaling want;
+    } cases[] = {
+        {"first line", "scaling=smooth\n", plat::Scaling::Smooth},
+        {"after other lines", "# mine\nscaling=smooth\n", plat::Scaling::Smooth},
+        {"past the first 4 KB", std::string(plat::kScalingFileRead, '\n') + "scaling=smooth\n",
+         plat::Scaling::Sharp},
+        {"one long line", std::string(1 << 20, 'x') + "\nscaling=smooth\n", plat::Scaling::Sharp},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.text;
+        EXPECT_EQ(plat::LoadScaling(), c.want) << c.what;
+    }
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(plat::LoadScaling(), plat::Scaling::Sharp);
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(plat::LoadScaling(), plat::Scaling::Sharp);
+
+    ASSERT_EQ(mkfifo("mivora.cfg", 0600), 0);
+    std::memset(&Settings, 0x55, sizeof Settings);
+    LoadSettings();
+    ExpectFields(Defaults);
 }
 
 }  // namespace

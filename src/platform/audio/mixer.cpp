@@ -1,6 +1,8 @@
 // The mixer: one playing engine instance feeding the audio device.
 // The callback only renders what it was handed; switching, restarting and freeing are done
 // by the caller, who builds the new instance first and swaps it in under the audio lock.
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "platform/audio/engines.h"
 #include "platform/audio/music.h"
 #include "platform/platform.h"
+#include "platform/regular_file.h"
 
 namespace plat::music {
 
@@ -82,11 +85,13 @@ Live Swap(Live next, bool playing)
     return old;
 }
 
-bool ReadFile(const char* fileName, std::vector<uint8_t>& data, int& code)
+// Only a regular file, opened without waiting: a FIFO under a tune's name must not hang the
+// reader.
+bool ReadFile(const char* fileName, std::vector<uint8_t>& data, int& code, std::string& why)
 {
-    FILE* file = std::fopen(fileName, "rb");
+    FILE* file = OpenRegularStream(fileName, &why);
     if (!file) {
-        code = kFileNotFound;
+        code = ::access(fileName, F_OK) != 0 ? kFileNotFound : kLoadError;
         return false;
     }
     uint8_t chunk[65536];
@@ -95,9 +100,11 @@ bool ReadFile(const char* fileName, std::vector<uint8_t>& data, int& code)
         size_t got = std::fread(chunk, 1, sizeof chunk, file);
         if (got == 0) {
             ok = !std::ferror(file);
+            if (!ok) why = std::strerror(errno);
             break;
         }
         if (static_cast<long>(data.size() + got) > MaxModuleBytes) {
+            why = "larger than 64 MB";
             ok = false;
             break;
         }
@@ -132,15 +139,18 @@ void CloseOutput()
     Destroy(old.engine, old.instance);
 }
 
-Module* LoadModule(Engine engine, const char* fileName, bool highQuality, int& errorCode)
+Module* LoadModule(Engine engine, const char* fileName, bool highQuality, int& errorCode,
+                   std::string* why)
 {
+    std::string reason;
     auto* module = new (std::nothrow) Module{engine, highQuality, {}, nullptr};
     if (!module) {
         errorCode = kNoMemory;
         return nullptr;
     }
     try {
-        if (!ReadFile(fileName, module->data, errorCode)) {
+        if (!ReadFile(fileName, module->data, errorCode, reason)) {
+            if (why) *why = reason;
             delete module;
             return nullptr;
         }

@@ -19,10 +19,12 @@ void CloseOutput();
 struct Module;
 // Larger files are refused (load error) rather than read whole into memory.
 constexpr long MaxModuleBytes = 64L << 20;
-// Reads and loads a module file for playback at the device's rate. On failure returns null
-// and sets `errorCode` in FMOD's numbering (9 file not found, 10 unknown format, 11 load
-// error, 12 out of memory).
-Module* LoadModule(Engine engine, const char* fileName, bool highQuality, int& errorCode);
+// Reads and loads a module file (a regular file only) for playback at the device's rate. On
+// failure returns null and sets `errorCode` in FMOD's numbering (9 file not found, 10 unknown
+// format, 11 load error, 12 out of memory), and `why` (when given) to what stopped the
+// reading ("a FIFO, not a regular file"), empty when the library refused the data.
+Module* LoadModule(Engine engine, const char* fileName, bool highQuality, int& errorCode,
+                   std::string* why = nullptr);
 // Takes the module off the device if it plays, then frees it. Null is ignored.
 void FreeModule(Module* module);
 // Plays the module from its very beginning, whatever it played before.

@@ -2,6 +2,7 @@
 // points of the clock and while a dialog is open.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -40,10 +41,25 @@ void WriteShot(const ScriptOp& op)
         ScriptError(op.line, "cannot write " + op.file);
 }
 
+// A member's path within the folder: relative, no ".." part (either slash separates).
+bool StaysInside(const std::string& member)
+{
+    if (member.empty() || member[0] == '/' || member[0] == '\\') return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = member.find_first_of("/\\", start);
+        if (member.compare(start, end - start, "..") == 0) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
 // FILE copied over MEMBER of the folder the preview watches, as an editor saves: the same
-// file written afresh, so its watch sees one write.
+// file written afresh, so its watch sees one write. A link inside the folder must not lead
+// the write out of it.
 void WriteMember(const ScriptOp& op)
 {
+    namespace fs = std::filesystem;
     const std::string& folder = WatchedFolder();
     if (folder.empty()) ScriptError(op.line, "write: no preview folder is being watched");
     std::ifstream in(op.file, std::ios::binary);
@@ -51,6 +67,12 @@ void WriteMember(const ScriptOp& op)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const std::string target = folder + "/" + op.member;
+    std::error_code error;
+    const fs::path root = fs::canonical(folder, error);
+    const fs::path real = fs::weakly_canonical(target, error);
+    const fs::path inside = real.lexically_relative(root);
+    if (error || inside.empty() || *inside.begin() == "..")
+        ScriptError(op.line, "write: " + op.member + " leads out of the previewed folder");
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out << bytes.str();
     out.close();
@@ -304,6 +326,8 @@ bool ParseScript(const std::string& text, std::string& error)
             ops.push_back(op);
         } else if (cmd == "write") {
             if (!need(2)) return fail("expected: write MEMBER FILE");
+            if (!StaysInside(w[1]))
+                return fail("write: " + w[1] + " is not a path inside the previewed folder");
             op.op = Op::Write;
             op.member = w[1];
             op.file = w[2];
