@@ -119,7 +119,13 @@ void AddArticleIcon(Article* article, char* name, char* hoverName, char* command
 // Next: the layout places thousands of icons without a walk per icon.
 void AddArticleIcon(ArticleIcon**& tail, char* name, char* hoverName, char* command, int32_t x,
                     int32_t y);
+// Decodes every distinct picture of the document (hover pictures too) at once; they may hold
+// at most kDocumentPicturePixels together: 64 screens, 37.5 MB of pixels.
 void LoadArticlePictures(Article* article);
+constexpr int64_t kDocumentPicturePixels = 64 * kScreenPixels;
+// Fatal "Too many pictures in one document !", naming `name`, the picture that passes the
+// budget, and the pixels of the document's pictures with it.
+[[noreturn]] void PicturesOverBudget(const char* name, int64_t pixels);
 void BlitKeyed(const Picture* picture, Picture* surface, int32_t x0, int32_t y0, int32_t x1,
                int32_t y1, int32_t clipTop);
 void DrawArticleIcons(Article* article, Picture* surface, int32_t firstRowY);

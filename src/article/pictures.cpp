@@ -25,7 +25,9 @@ std::string PathKey(const char* name)
     return key;
 }
 
-void ResolvePicture(const LoadedPictures& loaded, const char* name, Picture* out, int32_t* shared)
+// `pixels` counts what the document's pictures decoded so far hold.
+void ResolvePicture(const LoadedPictures& loaded, const char* name, Picture* out, int32_t* shared,
+                    int64_t* pixels)
 {
     *shared = 0;
     if (const auto earlier = loaded.find(PathKey(name)); earlier != loaded.end()) {
@@ -34,6 +36,8 @@ void ResolvePicture(const LoadedPictures& loaded, const char* name, Picture* out
         return;
     }
     LoadPicture(name, out);
+    *pixels += int64_t{out->Width} * out->Height;
+    if (*pixels > kDocumentPicturePixels) PicturesOverBudget(name, *pixels);
 }
 
 void CopyLinkCommand(const char* command)
@@ -70,16 +74,25 @@ void AddArticleIcon(Article* article, char* name, char* hoverName, char* command
     AddArticleIcon(tail, name, hoverName, command, x, y);
 }
 
+void PicturesOverBudget(const char* name, int64_t pixels)
+{
+    FatalErrorAt("Too many pictures in one document !", name,
+                 "with it the document's pictures hold " + std::to_string(pixels) +
+                     " pixels, more than " + std::to_string(kDocumentPicturePixels) +
+                     " (64 screens of 640 x 480)");
+}
+
 void LoadArticlePictures(Article* article)
 {
     // An icon shares only with the icons before it: its names go in after its own lookups.
     LoadedPictures loaded;
+    int64_t pixels = 0;
     for (ArticleIcon* icon = article->Icons; icon; icon = icon->Next) {
         icon->SharedImage = 0;
         icon->SharedHover = 0;
-        ResolvePicture(loaded, icon->Name, &icon->Image, &icon->SharedImage);
+        ResolvePicture(loaded, icon->Name, &icon->Image, &icon->SharedImage, &pixels);
         if (icon->HasHover == 1)
-            ResolvePicture(loaded, icon->HoverName, &icon->HoverImage, &icon->SharedHover);
+            ResolvePicture(loaded, icon->HoverName, &icon->HoverImage, &icon->SharedHover, &pixels);
         loaded.try_emplace(PathKey(icon->Name), &icon->Image);
         if (icon->HoverName) loaded.try_emplace(PathKey(icon->HoverName), &icon->HoverImage);
     }

@@ -193,18 +193,23 @@ void Deinterlace(const uint8_t* linear, uint8_t* rows, int width, int height)
 
 }  // namespace
 
-bool DecodeGif(const uint8_t* data, size_t size, IndexedPicture* picture, uint8_t* palette)
+bool DecodeGif(const uint8_t* data, size_t size, IndexedPicture* picture, uint8_t* palette,
+               const char** why)
 {
     picture->Width = 0;
     picture->Height = 0;
     picture->Indices = nullptr;
     std::memset(palette, 0, 768);
-    if (size < 13 || std::memcmp(data, "GIF", 3) != 0) return false;
+    auto refuse = [&](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (size < 13 || std::memcmp(data, "GIF", 3) != 0) return refuse("not a GIF file");
     const uint8_t screenFlags = data[10];
     size_t pos = 13;
     if (screenFlags & 0x80) {
         const size_t n = 3u << ((screenFlags & 7) + 1);
-        if (n > size - pos) return false;
+        if (n > size - pos) return refuse("the file ends in its colour table");
         std::memcpy(palette, data + pos, n);
         pos += n;
     }
@@ -217,24 +222,27 @@ bool DecodeGif(const uint8_t* data, size_t size, IndexedPicture* picture, uint8_
             pos += length;
         }
     }
-    if (pos > size || size - pos < 11) return false;
+    if (pos > size || size - pos < 11) return refuse("the file ends before its image");
     const int width = ReadLe16(data + pos + 5);
     const int height = ReadLe16(data + pos + 7);
     const uint8_t imageFlags = data[pos + 9];
     pos += 10;
     if (imageFlags & 0x80) {
         const size_t n = 3u << ((imageFlags & 7) + 1);
-        if (n > size - pos) return false;
+        if (n > size - pos) return refuse("the file ends in its colour table");
         std::memset(palette, 0, 768);
         std::memcpy(palette, data + pos, n);
         pos += n;
     }
-    if (pos >= size) return false;
+    if (pos >= size) return refuse("the file ends before its image data");
     const int minCodeSize = data[pos++];
-    if (minCodeSize < 2 || minCodeSize > 9) return false;
+    if (minCodeSize < 2 || minCodeSize > 9) return refuse("LZW code size outside 2 to 9");
     const int64_t count = static_cast<int64_t>(width) * height;
-    if (count > kMaxPicturePixels) return false;
-
+    if (count > kMaxPicturePixels) {
+        picture->Width = width;
+        picture->Height = height;
+        return refuse("too large");
+    }
     // Join the data sub-blocks; a block cut short by the end of the file keeps what is there.
     auto* joined = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(size - pos)));
     size_t joinedSize = 0;
@@ -267,7 +275,11 @@ void LoadGif(const char* name, IndexedPicture* picture, uint8_t* palette)
 {
     int32_t size = 0;
     uint8_t* file = LoadMember(name, &size);
-    const bool decoded = DecodeGif(file, static_cast<size_t>(size), picture, palette);
+    const char* why = "";
+    const bool decoded = DecodeGif(file, static_cast<size_t>(size), picture, palette, &why);
     std::free(file);
-    if (!decoded) FatalError("GIF Loader Error !");
+    if (decoded) return;
+    if (int64_t{picture->Width} * picture->Height > kMaxPicturePixels)
+        PictureTooLarge(name, picture->Width, picture->Height);
+    FatalErrorAt("GIF Loader Error !", name, why);
 }

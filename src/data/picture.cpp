@@ -1,6 +1,7 @@
 // The one colour rule, the choice of loader by extension, and GIF members as pictures.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/fatal.h"
 #include "data/picture.h"
@@ -26,6 +27,13 @@ bool SameIgnoringCase(const char* a, const char* upper)
 }
 
 }  // namespace
+
+void PictureTooLarge(const char* name, int64_t width, int64_t height)
+{
+    FatalErrorAt("Picture too large !", name,
+                 std::to_string(width) + " x " + std::to_string(height) + " is more than " +
+                     std::to_string(kMaxPicturePixels) + " pixels (8 screens of 640 x 480)");
+}
 
 void LoadPicture(const char* name, Picture* picture)
 {

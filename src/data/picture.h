@@ -23,5 +23,11 @@ void LoadGifPicture(const char* name, Picture* picture);
 // palette: 768 bytes, red, green, blue per entry.
 void LoadGif(const char* name, IndexedPicture* picture, uint8_t* palette);
 
-// Pictures larger than this many pixels are refused by the loaders as broken.
-constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+// The most pixels a picture may have: eight screens of 640 x 480 (640 x 3840, or 1600 x 1536).
+// A page shows 640 x 480; more has no use in an issue, and a small file can declare far more
+// (an 8 KB PNG of 8192 x 8192 decodes to 133 MB). The loaders refuse larger pictures from
+// their headers, before decoding.
+constexpr int64_t kScreenPixels = 640 * 480;
+constexpr int64_t kMaxPicturePixels = 8 * kScreenPixels;
+// Fatal "Picture too large !", naming the picture and its size.
+[[noreturn]] void PictureTooLarge(const char* name, int64_t width, int64_t height);

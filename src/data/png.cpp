@@ -30,19 +30,25 @@ struct PngJob {
     png_infop EndInfo;
     uint8_t* Image;
     png_bytep* Rows;
-    int32_t Width;
+    int32_t Width;  // also for a picture refused as too large
     int32_t Height;
+    char Reason[160];  // libpng's message when it gave up
 };
 
-enum PngResult { kPngOk, kPngBroken, kPngUnsupported };
+enum PngResult { kPngOk, kPngBroken, kPngUnsupported, kPngTooLarge };
 
-[[noreturn]] void OnPngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message)
+{
+    if (auto* job = static_cast<PngJob*>(png_get_error_ptr(png)))
+        std::snprintf(job->Reason, sizeof job->Reason, "%s", message);
+    longjmp(png_jmpbuf(png), 1);
+}
 void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReadFromMember(png_structp png, png_bytep out, png_size_t length)
 {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->Left) png_error(png, "truncated");
+    if (length > source->Left) png_error(png, "the file ends early");
     std::memcpy(out, source->Next, length);
     source->Next += length;
     source->Left -= length;
@@ -66,8 +72,11 @@ PngResult ReadPng(PngJob* job)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (static_cast<uint64_t>(width) * height > static_cast<uint64_t>(kMaxPicturePixels))
-        return kPngBroken;
+    if (static_cast<uint64_t>(width) * height > static_cast<uint64_t>(kMaxPicturePixels)) {
+        job->Width = static_cast<int32_t>(width);
+        job->Height = static_cast<int32_t>(height);
+        return kPngTooLarge;
+    }
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
         png_set_gray_to_rgb(png);
@@ -78,7 +87,8 @@ PngResult ReadPng(PngJob* job)
     if (depth == 16) png_set_strip_16(png);
     png_read_update_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<size_t>(width) * 3) return kPngBroken;
+    if (rowBytes != static_cast<size_t>(width) * 3)
+        png_error(png, "rows not of RGB bytes after conversion");
 
     job->Image = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(rowBytes * height)));
     job->Rows = static_cast<png_bytep*>(
@@ -105,12 +115,12 @@ void LoadPng(const char* name, Picture* picture)
     uint8_t* member = LoadMember(name, &size);
     if (size < 8 || png_sig_cmp(member, 0, 8) != 0) {
         std::free(member);
-        FatalError("PNG - format error !");
+        FatalErrorAt("PNG - format error !", name, "not a PNG file");
     }
 
     PngJob job{};
     job.Source = {member + 8, static_cast<size_t>(size) - 8};
-    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     if (job.Png) job.Info = png_create_info_struct(job.Png);
     if (job.Png) job.EndInfo = png_create_info_struct(job.Png);
     PngResult result = kPngBroken;
@@ -120,7 +130,9 @@ void LoadPng(const char* name, Picture* picture)
     std::free(member);
     if (result != kPngOk) {
         std::free(job.Image);
-        FatalError(result == kPngUnsupported ? "Unsupported PNG (alpha)." : "PNG - format error !");
+        if (result == kPngTooLarge) PictureTooLarge(name, job.Width, job.Height);
+        if (result == kPngUnsupported) FatalError("Unsupported PNG (alpha).");
+        FatalErrorAt("PNG - format error !", name, job.Reason[0] ? job.Reason : "libpng refused it");
     }
 
     const int32_t count = job.Width * job.Height;

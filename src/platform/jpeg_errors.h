@@ -10,7 +10,9 @@
 struct JpegErrors {
     jpeg_error_mgr Manager;
     jmp_buf Jump;
+    char Reason[JMSG_LENGTH_MAX];  // libjpeg's message when it gave up
 };
 
-// Sets up `errors` so that an error longjmps to errors->Jump; the manager for info->err.
+// Sets up `errors` so that an error keeps its message in errors->Reason and longjmps to
+// errors->Jump; the manager for info->err.
 jpeg_error_mgr* QuietErrors(JpegErrors* errors);

@@ -52,7 +52,9 @@ bool WritePngTo(std::vector<uint8_t>* out, png_structp png, png_infop info,
 
 [[noreturn]] void OnJpegError(j_common_ptr info)
 {
-    longjmp(reinterpret_cast<JpegErrors*>(info->err)->Jump, 1);
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    info->err->format_message(info, errors->Reason);
+    longjmp(errors->Jump, 1);
 }
 void OnJpegMessage(j_common_ptr) {}
 

@@ -35,6 +35,30 @@ TEST_F(ArticleTest, IconsShareOnePictureByPathComparison)
     EXPECT_EQ(icons[0]->Image.Pixels[0], kGreen);
 }
 
+// The pictures of one document are decoded at once: together they may hold 64 screens, eight
+// pictures of the largest size. The one that passes the budget is named; a picture named
+// again (or as a hover picture) counts once.
+TEST_F(ArticleTest, PicturesOfADocumentStayWithinTheirBudget)
+{
+    const std::string most = SolidPng(1600, 1536, kGreen);  // 8 screens
+    Members pictures;
+    std::string eight, nine;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "DATA/p" + std::to_string(i) + ".png";
+        pictures.push_back({name, most});
+        (i <= 8 ? eight : nine) += "<#ICON=" + name + "#>";
+    }
+    pictures.push_back({"ARTS/over.txt", eight + nine});
+    Article& fits = Layout(eight + eight + "<#ICON=DATA/p1.png*DATA/p2.png*ART:x#>", pictures);
+    EXPECT_EQ(Icons(fits).size(), 17u);
+    Article over{};
+    EXPECT_FATAL_AT(LayoutArticle(&over, "ARTS/over.txt", 60, 396, &bitFont_),
+                    "Too many pictures in one document !",
+                    "DATA/p9.png: with it the document's pictures hold 22118400 pixels, more than "
+                    "19660800 (64 screens of 640 x 480)");
+    ReleaseArticle(&over);
+}
+
 TEST_F(ArticleTest, HoverPictureSharesAnEarlierName)
 {
     Article& a = Layout("<#ICON=DATA/a.png#><#ICON=DATA/b.png*data/a.png*ART:x*y#>",

@@ -337,18 +337,31 @@ TEST(DataGif, RefusedFiles)
     GifLayout large = layout;
     large.minCodeSize = 10;
     const Bytes good = MakeGif(layout, codes);
+    GifLayout huge = layout;
+    huge.width = huge.height = 8192;
     struct Case {
         const char* what;
         Bytes file;
+        const char* why;
     } cases[] = {
-        {"no GIF signature", notGif},
-        {"minimum code size 1", MakeGif(small, codes)},
-        {"minimum code size 10", MakeGif(large, codes)},
-        {"cut inside the colour table", Bytes(good.begin(), good.begin() + 15)},
-        {"cut inside the image descriptor", Bytes(good.begin(), good.begin() + 30)},
-        {"empty", {}},
+        {"no GIF signature", notGif, "not a GIF file"},
+        {"minimum code size 1", MakeGif(small, codes), "LZW code size outside 2 to 9"},
+        {"minimum code size 10", MakeGif(large, codes), "LZW code size outside 2 to 9"},
+        {"cut inside the colour table", Bytes(good.begin(), good.begin() + 15),
+         "the file ends in its colour table"},
+        {"cut inside the image descriptor", Bytes(good.begin(), good.begin() + 30),
+         "the file ends before its image"},
+        {"empty", {}, "not a GIF file"},
+        {"8192 x 8192", MakeGif(huge, codes), "too large"},
     };
-    for (const Case& c : cases) EXPECT_FALSE(Decode(c.file).ok) << c.what;
+    for (const Case& c : cases) {
+        IndexedPicture picture{};
+        uint8_t palette[768];
+        const char* why = "";
+        EXPECT_FALSE(DecodeGif(c.file.data(), c.file.size(), &picture, palette, &why)) << c.what;
+        EXPECT_STREQ(why, c.why) << c.what;
+        EXPECT_EQ(picture.Indices, nullptr) << c.what;
+    }
 }
 
 TEST(DataGif, FilesAsImageEditorsWriteThem)
@@ -478,7 +491,8 @@ TEST_F(DataGifMember, LoadGifAndTheBlackEntry)
     EXPECT_EQ(picture.Pixels[2], 0);
     std::free(picture.Pixels);
 
-    EXPECT_FATAL(LoadGif("bad.gif", &indexed, palette), "GIF Loader Error !");
+    EXPECT_FATAL_AT(LoadGif("bad.gif", &indexed, palette), "GIF Loader Error !",
+                    "bad.gif: not a GIF file");
     EXPECT_FATAL(LoadGif("none.gif", &indexed, palette), "File not in resource !\n[none.gif]");
     EXPECT_EQ(CountTemporaries(), 0);
 }

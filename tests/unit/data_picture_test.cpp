@@ -8,6 +8,7 @@
 #include <csetjmp>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -170,10 +171,18 @@ TEST_F(DataPicture, BrokenPngs)
                  {"cut.png", Bytes(good.begin(), good.begin() + static_cast<long>(good.size()) - 30)},
                  {"crc.png", badCrc}});
     Picture picture{};
-    EXPECT_FATAL(LoadPng("notpng.png", &picture), "PNG - format error !");
-    EXPECT_FATAL(LoadPng("short.png", &picture), "PNG - format error !");
-    EXPECT_FATAL(LoadPng("cut.png", &picture), "PNG - format error !");
-    EXPECT_FATAL(LoadPng("crc.png", &picture), "PNG - format error !");
+    // The reader's text, and after it the picture and what libpng found.
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"notpng.png", "not a PNG file"},
+        {"short.png", "not a PNG file"},
+        {"cut.png", "the file ends early"},
+        {"crc.png", "IHDR: CRC error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FATAL_AT(LoadPng(c.name, &picture), "PNG - format error !", std::string(c.name) + ": " + c.why);
     EXPECT_FATAL(LoadPng("none.png", &picture), "File not in resource !\n[none.png]");
     EXPECT_EQ(CountTemporaries(), 0);
 }
@@ -254,9 +263,117 @@ TEST_F(DataPicture, BrokenJpegs)
                  {"empty.jpg", {}},
                  {"header.jpg", Bytes(good.begin(), good.begin() + 30)}});
     Picture picture{};
-    for (const char* name : {"cmyk.jpg", "text.jpg", "empty.jpg", "header.jpg"})
-        EXPECT_FATAL(LoadJpeg(name, &picture), std::string("JPG loader error ! (") + name + ")");
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"cmyk.jpg", "neither one nor three colour components"},
+        {"text.jpg", "Not a JPEG file: starts with 0x68 0x65"},
+        {"empty.jpg", "Empty input file"},
+        {"header.jpg", "JPEG datastream contains no image"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FATAL_AT(LoadJpeg(c.name, &picture), std::string("JPG loader error ! (") + c.name + ")",
+                        std::string(c.name) + ": " + c.why);
     EXPECT_EQ(CountTemporaries(), 0);
+}
+
+// A progressive JPEG of `width` x `height` whose `scans` scans carry no data. Each still walks
+// the whole picture (the decoder makes up zeros), which is what a hostile file asks for: a
+// few bytes a scan, thousands of scans.
+Bytes EmptyScansJpeg(int width, int height, int scans)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(16 * 3, 90);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    const Bytes file(out, out + size);
+    std::free(out);
+    jpeg_destroy_compress(&info);
+
+    // Everything up to the first scan, the size put into the frame header, then the first
+    // scan's header over and over, and the end.
+    auto segment = [&](size_t at) { return size_t(2 + (file[at + 2] << 8 | file[at + 3])); };
+    size_t sos = 2;
+    while (!(file[sos] == 0xFF && file[sos + 1] == 0xDA)) sos += segment(sos);
+    Bytes hostile(file.begin(), file.begin() + static_cast<long>(sos));
+    for (size_t at = 2; at < sos; at += segment(at))
+        if (hostile[at + 1] == 0xC2) {
+            const uint8_t size[4] = {uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
+                                     uint8_t(width)};
+            std::memcpy(&hostile[at + 5], size, 4);
+        }
+    const Bytes scan(file.begin() + static_cast<long>(sos), file.begin() + static_cast<long>(sos + segment(sos)));
+    for (int i = 0; i < scans; ++i) hostile.insert(hostile.end(), scan.begin(), scan.end());
+    hostile.push_back(0xFF);
+    hostile.push_back(0xD9);
+    return hostile;
+}
+
+// A PNG, JPEG or GIF may hold at most 8 screens of 640 x 480; a larger one is refused from its
+// header, before anything is decoded, naming the picture and its size.
+TEST_F(DataPicture, PicturesLargerThanEightScreensAreRefusedFromTheirHeaders)
+{
+    // A PNG's size sits in its header chunk, guarded by a CRC.
+    auto putBe32 = [](uint8_t* at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (24 - 8 * i));
+    };
+    auto pngOfSize = [&](uint32_t width, uint32_t height) {
+        Bytes png = MakePng(1, 1, 8, PNG_COLOR_TYPE_GRAY, {Bytes{7}});
+        putBe32(&png[16], width);
+        putBe32(&png[20], height);
+        putBe32(&png[29], static_cast<uint32_t>(::crc32(0, &png[12], 17)));
+        return png;
+    };
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                 ',', 0, 0, 0, 0, 0, 0x20, 0, 0x20, 0, 2, 2, 0x44, 0x01, 0, ';'};
+    MakeArchive({{"huge.png", pngOfSize(8192, 8192)},
+                 {"wide.png", pngOfSize(1601, 1536)},
+                 {"huge.jpg", EmptyScansJpeg(8192, 8192, 1)},
+                 {"huge.gif", gif},
+                 {"most.png", MakePng(1600, 1536, 8, PNG_COLOR_TYPE_GRAY,
+                                      std::vector<Bytes>(1536, Bytes(1600, 9)))}});
+    const struct {
+        const char* name;
+        const char* size;
+    } cases[] = {
+        {"huge.png", "8192 x 8192"}, {"wide.png", "1601 x 1536"}, {"huge.jpg", "8192 x 8192"},
+        {"huge.gif", "8192 x 8192"},
+    };
+    Picture picture{};
+    for (const auto& c : cases)
+        EXPECT_FATAL_AT(LoadPicture(c.name, &picture), "Picture too large !",
+                        std::string(c.name) + ": " + c.size +
+                            " is more than 2457600 pixels (8 screens of 640 x 480)");
+    int width = 0, height = 0;
+    EXPECT_EQ(LoadPixels("most.png", &width, &height).size(), 1600u * 1536u);
+}
+
+// libjpeg-turbo's own limit: a progressive file stops after 500 scans.
+TEST_F(DataPicture, ProgressiveJpegsStopAfterFiveHundredScans)
+{
+    MakeArchive({{"500.jpg", EmptyScansJpeg(64, 48, 500)}, {"501.jpg", EmptyScansJpeg(64, 48, 501)}});
+    int width = 0, height = 0;
+    EXPECT_EQ(LoadPixels("500.jpg", &width, &height).size(), 64u * 48u);
+    Picture picture{};
+    EXPECT_FATAL_AT(LoadPicture("501.jpg", &picture), "JPG loader error ! (501.jpg)",
+                    "501.jpg: a progressive file of more than 500 scans");
 }
 
 // Members are decoded in memory: with every temporary name taken, so that no file could be
