@@ -96,4 +96,30 @@ check "uninstall runs" test $? = 0
 check "uninstall leaves no file behind" test -z "$(find "$DEST" ! -type d)"
 check "uninstall removes the sample issue's folder" test ! -e "$PREFIX/share/mivora"
 
+# share/mivora made a link to a reader's own issue: nothing is removed through it (nor anything
+# else), the link is named and the status is 1.
+DESTDIR=$DEST cmake --install "$BUILD" --prefix /usr >/dev/null
+mkdir -p "$WORK/mine"
+echo "the reader's own" | tee "$WORK/mine/mivora.rs" "$WORK/mine/Msx0.xm" >/dev/null
+rm -r "$PREFIX/share/mivora"
+ln -s "$WORK/mine" "$PREFIX/share/mivora"
+DESTDIR=$DEST sh "$MIVORA_SOURCE_DIR/scripts/uninstall" "$BUILD" /usr >"$WORK/uninstall.txt" 2>"$WORK/uninstall.err"
+check "uninstall through a link: status 1" test $? = 1
+check "uninstall through a link: says so" grep -qxF \
+    "uninstall: $PREFIX/share/mivora is a link; nothing is removed through it" "$WORK/uninstall.err"
+check "uninstall through a link: the reader's files stay" \
+    test "$(cat "$WORK/mine/mivora.rs" "$WORK/mine/Msx0.xm")" = "the reader's own"$'\n'"the reader's own"
+check "uninstall through a link: nothing else removed" test -x "$PREFIX/bin/mivora"
+rm "$PREFIX/share/mivora"
+DESTDIR=$DEST sh "$MIVORA_SOURCE_DIR/scripts/uninstall" "$BUILD" /usr >"$WORK/uninstall.txt"
+check "uninstall once the link is gone" test -z "$(find "$DEST" ! -type d)"
+
+# A relative PREFIX is taken from the current folder, as the install takes it (under DESTDIR
+# the install puts the files at DESTDIR and the whole path).
+mkdir -p "$WORK/here" "$WORK/stage"
+(cd "$WORK/here" && DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix rel >/dev/null &&
+    DESTDIR=$WORK/stage sh "$MIVORA_SOURCE_DIR/scripts/uninstall" "$BUILD" rel >"$WORK/uninstall.txt")
+check "uninstall, relative PREFIX: status 0" test $? = 0
+check "uninstall, relative PREFIX: every file removed" test -z "$(find "$WORK/stage" ! -type d)"
+
 finish
