@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,8 @@ bool WriteAndClose(int fd, const void* data, size_t size)
             error = errno;
         }
     }
+    // On the disk before the caller counts it written (or renames it into place).
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     errno = error;
     return error == 0;
@@ -88,10 +91,19 @@ bool WriteAndClose(int fd, const void* data, size_t size)
 bool ReplaceFile(const std::string& path, const void* data, size_t size)
 {
     const std::string fresh = path + ".new";
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     ::unlink(fresh.c_str());
     const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    if (WriteAndClose(fd, data, size) && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    } else if (WriteAndClose(fd, data, size) && std::rename(fresh.c_str(), path.c_str()) == 0) {
+        return true;
+    }
     const int error = errno;
     ::unlink(fresh.c_str());
     errno = error;  // for the caller's message

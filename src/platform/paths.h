@@ -21,10 +21,11 @@ std::string UserConfigFolder();
 std::string UserDirOrHome(const char* key);
 // Whether this process may create files in the folder ("" is the current folder).
 bool FolderWritable(const std::string& folder);
-// Writes all `size` bytes to `fd` and closes it; false, with errno saying why (ENOSPC: the disk
-// is full), when not every byte reached the file.
+// Writes all `size` bytes to `fd`, flushes them to the disk and closes it; false, with errno
+// saying why (ENOSPC: the disk is full), when not every byte reached the file.
 bool WriteAndClose(int fd, const void* data, size_t size);
-// Writes a new file beside `path` and renames it over `path`: a link planted under that name
-// is replaced, never written through, and a failed write leaves the old file whole. False,
-// with errno saying why, when the file could not be replaced.
+// Writes a new file beside `path` ("PATH.new", with the old file's permissions) and renames it
+// over `path`: a link planted under that name is replaced, never written through, and a failed
+// write (a full disk) leaves the old file whole and removes the new one. False, with errno
+// saying why, when the file could not be replaced.
 bool ReplaceFile(const std::string& path, const void* data, size_t size);

@@ -78,5 +78,43 @@ link_leaving|in.rs|keep.txt
 output_inside|in/packed.rs|x.txt
 EOF
 
+# Packed over an existing archive: a new file renamed over it, with the old one's permissions;
+# a link named as the archive is followed. On a full disk (a file-size limit here) the old
+# archive stays whole and no temporary is left.
+rm -rf in out
+mkdir in
+echo first >in/a.txt
+"$tool" pack in packed.rs
+chmod 640 packed.rs
+ln -s packed.rs link.rs
+echo second >in/b.txt
+"$tool" pack in link.rs
+[ -L link.rs ] && [ "$(stat -c %a packed.rs)" = 640 ] &&
+    [ "$("$tool" list packed.rs | cut -f1 | paste -sd' ')" = "a.txt b.txt" ] || {
+    echo "FAIL pack over an archive"
+    failures=$((failures + 1))
+}
+cp packed.rs before.rs
+head -c 100000 /dev/urandom >in/noise.bin
+set +e
+(trap '' XFSZ; ulimit -f 16; "$tool" pack in packed.rs >stdout 2>stderr)
+status=$?
+set -e
+[ "$status" = 1 ] && cmp -s packed.rs before.rs && [ -z "$(ls | grep -F packed.rs.)" ] &&
+    grep -qx 'mivora-tool: Cannot write resource file ! \[packed.rs: File too large\]' stderr || {
+    echo "FAIL pack on a full disk: status $status, $(cat stderr), $(ls)"
+    failures=$((failures + 1))
+}
+mkfifo pipe.rs
+set +e
+timeout 20 "$tool" pack in pipe.rs 2>stderr
+status=$?
+set -e
+[ "$status" = 1 ] && [ -p pipe.rs ] &&
+    grep -qxF 'mivora-tool: Cannot create resource file ! [pipe.rs: it exists and is not a regular file]' stderr || {
+    echo "FAIL pack onto a FIFO: status $status, $(cat stderr)"
+    failures=$((failures + 1))
+}
+
 [ "$failures" = 0 ]
 echo "data pack: ok"

@@ -45,8 +45,33 @@ printf '\x02\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x7c' | cmp - picture.raw
 "$tool" picture pics.rs two.gif picture.png
 [ "$(head -c 8 picture.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]
 
-# Errors are the system's own: the message on stdout and status 1; stderr has the reason
-# as one plain line.
+# A 0 x 0 GIF: raw it is 8 bytes of size; as a PNG it is refused with what is wrong, and no
+# file is made.
+printf 'GIF89a\x00\x00\x00\x00\x80\x00\x00\x00\x00\x00\xff\x00\x00,\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x02\x44\x01\x00;' > pics/zero.gif
+"$tool" pack pics pics.rs
+"$tool" picture pics.rs zero.gif zero.raw
+head -c 8 /dev/zero | cmp - zero.raw
+set +e
+out=$("$tool" picture pics.rs zero.gif zero.png 2>err); status=$?
+set -e
+[ "$status" = 1 ]
+[ "$(cat err)" = "mivora-tool: Empty picture ! [zero.gif: 0 x 0 pixels, which a PNG cannot hold]" ]
+[ ! -e zero.png ]
+
+# list writes a name's control bytes, and bytes that are no UTF-8, as \xHH: no name moves the
+# terminal's cursor, colours it or forges a line. UTF-8 names stay as they are.
+python3 - <<'PY'
+import struct
+names = [b'ARTS/two\nlines.txt', b'\x1b[31mred', b'tab\there', 'caf\u00e9.txt'.encode(), b'cp437\x82.txt']
+with open('names.rs', 'wb') as f:
+    for name in names:
+        f.write(struct.pack('<i', 0x666) + name.ljust(257, b'\0') + struct.pack('<iii', 1, 1, 0) + b'x')
+PY
+"$tool" list names.rs > listing
+printf '%s\t1\t1\t0\n' 'ARTS/two\x0alines.txt' '\x1b[31mred' 'tab\x09here' 'café.txt' 'cp437\x82.txt' | diff - listing
+
+# Errors are the system's own: the message on stdout and status 1; stderr has it as one plain
+# line, with the file and the reason after it.
 set +e
 out=$("$tool" extract packed.rs missing.txt 2>err); status=$?
 set -e
@@ -58,7 +83,7 @@ out=$("$tool" list nothing.rs 2>err); status=$?
 set -e
 [ "$status" = 1 ]
 [ "$out" = $'\n ERROR Cannot open resource file ! ' ]
-[ "$(cat err)" = "mivora-tool: Cannot open resource file !" ]
+[ "$(cat err)" = "mivora-tool: Cannot open resource file ! [nothing.rs: No such file or directory]" ]
 rm err
 # No temporary files are left behind.
 [ -z "$(ls -A | grep '^_#q_' || true)" ]

@@ -1,13 +1,21 @@
 // pack, list and extract.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "core/fatal.h"
+#include "platform/paths.h"
+#include "core/printable.h"
 #include "data/archive.h"
+
+namespace fs = std::filesystem;
 
 int ToolPack(int argc, char** argv)
 {
@@ -19,10 +27,16 @@ int ToolPack(int argc, char** argv)
     }
     if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store]");
     const std::vector<uint8_t> archive = PackFolder(paths[0], store, paths[1]);
-    std::FILE* out = std::fopen(paths[1], "wb");
-    if (!out) FatalErrorF("Cannot create resource file !\n[%s]", paths[1]);
-    const bool written = std::fwrite(archive.data(), 1, archive.size(), out) == archive.size();
-    if (std::fclose(out) != 0 || !written) FatalErrorF("Cannot write resource file !\n[%s]", paths[1]);
+    // A new file renamed over the old archive: a full disk leaves the old one whole. A link
+    // named as the archive is followed, so the file it names is the one replaced.
+    std::error_code error;
+    fs::path target = fs::weakly_canonical(paths[1], error);
+    if (error) target = paths[1];
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        FatalErrorAt("Cannot create resource file !", paths[1], "it exists and is not a regular file");
+    if (!ReplaceFile(target, archive.data(), archive.size()))
+        FatalErrorAt("Cannot write resource file !", paths[1], std::strerror(errno));
     return 0;
 }
 
@@ -30,9 +44,10 @@ int ToolList(int argc, char** argv)
 {
     if (argc != 1) FatalError("Usage: mivora-tool list ARCHIVE");
     OpenArchive(argv[0]);
+    // A name's control bytes (a newline, a tab, a terminal's escape) are written as \xHH.
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        std::printf("%s\t%d\t%d\t%d\n", e->MemberName, e->StoredSize, e->UnpackedSize,
-                    e->IsCompressed != 0 ? 1 : 0);
+        std::printf("%s\t%d\t%d\t%d\n", PrintableText(e->MemberName).c_str(), e->StoredSize,
+                    e->UnpackedSize, e->IsCompressed != 0 ? 1 : 0);
     FreeArchive();
     return 0;
 }
@@ -43,12 +58,13 @@ int ToolExtract(int argc, char** argv)
     OpenArchive(argv[0]);
     int32_t size = 0;
     uint8_t* bytes = LoadMember(argv[1], &size);
-    std::FILE* out = argc == 3 ? std::fopen(argv[2], "wb") : stdout;
-    if (!out) FatalErrorF("Cannot create file !\n[%s]", argv[2]);
-    const bool written = std::fwrite(bytes, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
-    const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
+    if (argc == 3) {
+        WriteFile(argv[2], bytes, static_cast<size_t>(size));
+    } else if (std::fwrite(bytes, 1, static_cast<size_t>(size), stdout) != static_cast<size_t>(size) ||
+               std::fflush(stdout) != 0) {
+        FatalError("Cannot write file !");
+    }
     std::free(bytes);
     FreeArchive();
-    if (!written || !closed) FatalError("Cannot write file !");
     return 0;
 }

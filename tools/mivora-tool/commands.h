@@ -7,7 +7,10 @@
 
 #include "data/folder_pack.h"
 
-// The whole file, or a fatal error naming it; no bytes (a failed encoding) are an error too.
+// The whole file, or a fatal error naming it; a file a failed write left is removed.
+void WriteFile(const char* path, const uint8_t* data, size_t size);
+// The same for an encoding's bytes: none (a failed encoding) are an error, and nothing is
+// created for them.
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes);
 
 int ToolPack(int argc, char** argv);

@@ -1,4 +1,7 @@
 // picture and indices: a member through the loaders, written out for inspection.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,11 @@ bool EndsWith(const std::string& text, const char* tail)
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
+std::string SizeText(int32_t width, int32_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
 void PutLe32(std::vector<uint8_t>* out, int32_t value)
 {
     const auto v = static_cast<uint32_t>(value);
@@ -27,13 +35,25 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
 
 }  // namespace
 
-void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
+void WriteFile(const char* path, const uint8_t* data, size_t size)
 {
     std::FILE* out = std::fopen(path, "wb");
     if (!out) FatalErrorF("Cannot create file !\n[%s]", path);
-    const bool written =
-        !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) FatalErrorF("Cannot write file !\n[%s]", path);
+    const bool written = std::fwrite(data, 1, size, out) == size;
+    if (std::fclose(out) != 0 || !written) {
+        // What a full disk left is no copy of anything: removed, unless it is no file of ours
+        // (a device, /dev/stdout).
+        struct stat st;
+        if (::lstat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
+        FatalErrorF("Cannot write file !\n[%s]", path);
+    }
+}
+
+void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
+{
+    // No bytes is a failed encoding: nothing is created for it.
+    if (bytes.empty()) FatalErrorF("Cannot write file !\n[%s]", path);
+    WriteFile(path, bytes.data(), bytes.size());
 }
 
 int ToolPicture(int argc, char** argv)
@@ -43,6 +63,9 @@ int ToolPicture(int argc, char** argv)
     Picture picture{};
     LoadPicture(argv[1], &picture);
     if (EndsWith(argv[2], ".png")) {
+        if (picture.Width == 0 || picture.Height == 0)
+            FatalErrorAt("Empty picture !", argv[1],
+                         SizeText(picture.Width, picture.Height) + " pixels, which a PNG cannot hold");
         WriteFile(argv[2], EncodePng555(picture.Width, picture.Height, picture.Pixels));
     } else {
         std::vector<uint8_t> raw;
