@@ -48,7 +48,7 @@ fault 'help "\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>"' 'ARTS/help.txt:2: error: 
 fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
 fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG)'
 fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
-    'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error !'
+    'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error ! [PICS/bad.png: not a PNG file]'
 fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
 fault 'echo noise > Msx1.xm' 'Msx1.xm:1: error: module Msx1.xm: Unknown file format (neither back end loads it)'
 fault 'mkdir Arts; cp ARTS/edit.txt Arts/Edit.txt' \
@@ -76,4 +76,50 @@ fault 'help "<#ICON=PICS/cat.gif*PICS/cath.gif*URL:file:///etc/passwd#>"' "ARTS/
 fault 'help "<#SELC=mailto:nobody?subject=Hi there#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed mail address: mailto:nobody?subject=Hi there'
 fault 'help "x\r\n<#SELC=ART:arts\\\\edit.txt#>x<#ENDS#>"; printf "<#SELC=ART:ARTS/help.txt#>back<#ENDS#>" > ARTS/edit.txt' \
     'ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); a reader who keeps following them fills the 32-document history and Esc no longer leads back to where they came in'
+# Pictures: one larger than 8 screens of 640 x 480, and a document whose pictures together pass
+# 64 screens, named at the picture that passes it (a picture named twice counts once).
+fault 'help "\r\n<#ICON=PICS/big.png#>"; convert -size 1601x1536 xc:red PICS/big.png' \
+    'ARTS/help.txt:2: error: picture PICS/big.png: Picture too large ! [PICS/big.png: 1601 x 1536 is more than 2457600 pixels (8 screens of 640 x 480)]'
+fault 'convert -size 1600x1536 xc:red PICS/m1.png; for i in 2 3 4 5 6 7 8 9; do cp PICS/m1.png PICS/m$i.png; done
+       help "<#ICON=PICS/m1.png#><#ICON=PICS/m1.png#>\r\n<#ICON=PICS/m2.png#><#ICON=PICS/m3.png#><#ICON=PICS/m4.png#><#ICON=PICS/m5.png#><#ICON=PICS/m6.png#><#ICON=PICS/m7.png#><#ICON=PICS/m8.png#>\r\n<#ICON=PICS/m9.png#>"' \
+    "ARTS/help.txt:3: error: picture PICS/m9.png: Too many pictures in one document ! [PICS/m9.png: with it the document's pictures hold 22118400 pixels, more than 19660800 (64 screens of 640 x 480)]"
+
+# Member names: a '..' part, a leading slash, control bytes (written as \xHH, as everywhere in
+# the check's lines).
+fault 'printf "x\r\n" > "ARTS\\..\\..\\up.txt"' \
+    "ARTS\\..\\..\\up.txt:1: warning: name has a '..' part; unpacked by name, it would land outside the folder"
+fault 'printf "x\r\n" > "$(printf "ARTS/bell\a.txt")"' \
+    'ARTS/bell\x07.txt:1: warning: name holds control bytes; a terminal that shows it may take them as commands'
+python3 - "$work/names.rs" <<'PY'
+import struct, sys
+with open(sys.argv[1], 'wb') as f:
+    for name in [b'/etc/passwd', b'\\root.txt', b'ok/..', b'\x1b[2Jclear']:
+        f.write(struct.pack('<i', 0x666) + name.ljust(257, b'\0') + struct.pack('<iii', 1, 1, 0) + b'x')
+PY
+"$tool" check "$work/names.rs" > "$work/out" || true
+for line in "/etc/passwd:1: warning: name starts with '/'; unpacked by name, it would be written from the root of the disk" \
+    "\\root.txt:1: warning: name starts with '\\'; unpacked by name, it would be written from the root of the disk" \
+    "ok/..:1: warning: name has a '..' part; unpacked by name, it would land outside the folder" \
+    '\x1b[2Jclear:1: warning: name holds control bytes; a terminal that shows it may take them as commands'; do
+    grep -qxF -- "$line" "$work/out" || { echo "names: want: $line"; cat "$work/out"; exit 1; }
+done
+! grep -q $'\x1b' "$work/out" || { echo "names: an escape byte reached the output"; exit 1; }
+
+# 20000 articles in a chain, the last linking back to the menu: the check's time grows with the
+# members (not their square) and the walk for rounds keeps its own stack, so a 4 MB one does.
+mkdir -p "$work/chain/ARTS"
+(
+    cd "$work/chain/ARTS"
+    printf '<#SELC=ART:ARTS/d1.txt#>start<#ENDS#>\r\n' > menu.lg2
+    printf 'help\r\n' > help.txt
+    for ((i = 1; i < 20000; i++)); do printf '<#SELC=ART:ARTS/d%d.txt#>next<#ENDS#>\r\n' $((i + 1)) > d$i.txt; done
+    printf '<#SELC=ART:ARTS/menu.lg2#>menu<#ENDS#>\r\n' > d20000.txt
+)
+"$tool" pack "$work/chain" "$work/chain.rs"
+status=0
+(ulimit -s 4096 && "$tool" check "$work/chain.rs" > "$work/out") || status=$?
+[ "$status" = 1 ] || { echo "chain: status $status, want 1 (the panels are missing)"; exit 1; }
+round='ARTS/menu.lg2:1: warning: ART: links go round (ARTS/d1.txt -> ARTS/d2.txt -> ARTS/d3.txt -> ARTS/d4.txt -> ARTS/d5.txt -> ARTS/d6.txt -> ARTS/d7.txt -> ARTS/d8.txt -> ... (19985 more) -> ARTS/d19994.txt -> ARTS/d19995.txt -> ARTS/d19996.txt -> ARTS/d19997.txt -> ARTS/d19998.txt -> ARTS/d19999.txt -> ARTS/d20000.txt -> ARTS/menu.lg2 -> ARTS/d1.txt); a reader who keeps following them fills the 32-document history and Esc no longer leads back to where they came in'
+grep -qxF -- "$round" "$work/out" || { echo "chain: no round"; head "$work/out"; exit 1; }
+! grep -q 'no link reaches' "$work/out" || { echo "chain: an article not reached"; exit 1; }
 echo "check: all cases pass"

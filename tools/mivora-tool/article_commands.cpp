@@ -16,7 +16,7 @@
 // What RunMagazine sets up for text, with a check the magazine does not make.
 void SetUpText()
 {
-    CreateTextObjects();
+    if (!DefaultFont) CreateTextObjects();  // once: the checker may run many times
     if (!DefaultFont) FatalError("WinAPI->CreateFont FAILED !");
 }
 

@@ -13,11 +13,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "article/article.h"
 #include "commands.h"
 #include "core/fatal.h"
+#include "core/printable.h"
 #include "data/archive.h"
 #include "data/picture.h"
 #include "platform/audio/music.h"
@@ -29,21 +31,23 @@ namespace fs = std::filesystem;
 
 std::string StoredName(const char* name)
 {
-    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        if (MemberNamesMatch(e->MemberName, name)) return e->MemberName;
-    return name;
+    const ArchiveEntry* entry = FindMember(name);
+    return entry ? entry->MemberName : name;
 }
 
 namespace {
 
 constexpr int kHistoryLimit = 32;
+// Documents shown at each end of a round of links longer than twice this.
+constexpr size_t kCycleEnds = 8;
 
 int g_errors = 0;
 
+// Names and text from the issue may hold anything: control bytes are written as \xHH.
 void Report(const std::string& member, int line, bool error, const std::string& text)
 {
-    std::printf("%s:%d: %s: %s\n", member.c_str(), line, error ? "error" : "warning",
-                text.c_str());
+    std::printf("%s:%d: %s: %s\n", PrintableText(member).c_str(), line, error ? "error" : "warning",
+                PrintableText(text).c_str());
     if (error) ++g_errors;
 }
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
@@ -56,7 +60,7 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
         step();
         return true;
     } catch (const FatalErrorThrown& fatal) {
-        Error(member, line, OneLineMessage(fatal.text));
+        Error(member, line, OneLineMessage(fatal.Full()));
         return false;
     }
 }
@@ -145,15 +149,34 @@ void CheckFont(BitmapFont* font)
         Error(name, 1, "bitmap font is " + std::to_string(size) + " bytes, not 4096");
 }
 
+// A "/" or "\\" ends a part of a member's name.
+bool HasDotDotPart(const std::string& name)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find_first_of("/\\", start);
+        if (name.compare(start, end - start, "..") == 0) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
 void CheckNames()
 {
-    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
-        for (const ArchiveEntry* f = ArchiveDirectory; f != e; f = f->NextEntry)
-            if (MemberNamesMatch(f->MemberName, e->MemberName)) {
-                Error(e->MemberName, 1, std::string("name equals that of member ") +
-                                            f->MemberName + "; the reader finds only that one");
-                break;
-            }
+    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) {
+        const std::string name = e->MemberName;
+        if (const ArchiveEntry* first = FindMember(e->MemberName); first != e)
+            Error(name, 1, std::string("name equals that of member ") + first->MemberName +
+                               "; the reader finds only that one");
+        // The reader never writes members out; a tool that unpacks by name could.
+        if (name[0] == '/' || name[0] == '\\')
+            Warning(name, 1, "name starts with '" + name.substr(0, 1) +
+                                 "'; unpacked by name, it would be written from the root of the disk");
+        else if (HasDotDotPart(name))
+            Warning(name, 1, "name has a '..' part; unpacked by name, it would land outside the folder");
+        if (std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+            Warning(name, 1, "name holds control bytes; a terminal that shows it may take them as commands");
+    }
 }
 
 // Modules are files beside the archive (or in the issue folder).
@@ -174,13 +197,19 @@ private:
     {
         const std::string path = (folder_ / name).string();
         int code = 0;
+        std::string why;
         for (auto engine : {plat::music::Engine::Xmp, plat::music::Engine::Openmpt}) {
-            if (plat::music::Module* module = plat::music::LoadModule(engine, path.c_str(), false, code)) {
+            plat::music::Module* module = plat::music::LoadModule(engine, path.c_str(), false, code, &why);
+            if (module) {
                 plat::music::FreeModule(module);
                 return {};
             }
+            if (!why.empty()) break;  // not read at all: the other library fares no better
         }
-        return std::string(FmodErrorText(code)) + " (neither back end loads it)";
+        constexpr int kFileNotFound = 9;  // FMOD's numbering
+        if (why.empty() || code == kFileNotFound)
+            return std::string(FmodErrorText(code)) + " (neither back end loads it)";
+        return std::string(FmodErrorText(code)) + ": " + why;
     }
 
     fs::path folder_;
@@ -229,11 +258,8 @@ public:
     {
         Open("ARTS/menu.lg2", "opens it first");
         Open("ARTS/help.txt", "opens it with the H key");
-        while (!queue_.empty()) {
-            const std::string name = queue_.front();
-            queue_.erase(queue_.begin());
-            CheckDocument(name);
-        }
+        // Documents reached while checking join the end of the list.
+        for (size_t next = 0; next < order_.size(); ++next) CheckDocument(std::string(order_[next]));
         CheckUnreached();
         CheckCycles();
     }
@@ -246,10 +272,7 @@ private:
 
     void Reach(const std::string& name)
     {
-        if (reached_.insert(name).second) {
-            queue_.push_back(name);
-            order_.push_back(name);
-        }
+        if (reached_.insert(name).second) order_.push_back(name);
     }
 
     // Line of the first `needle` at or after *cursor (then past it), else of the first anywhere.
@@ -259,7 +282,13 @@ private:
         if (at == std::string::npos) at = text.find(needle);
         if (at == std::string::npos) return 1;
         *cursor = at + 1;
-        return LineAtOffset(text, at);
+        return LineAt(at);
+    }
+
+    // The line of an offset of the document being checked, from its line breaks.
+    int LineAt(size_t offset) const
+    {
+        return 1 + int(std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin());
     }
 
     void CheckDocument(const std::string& member)
@@ -268,10 +297,13 @@ private:
         uint8_t* bytes = nullptr;
         if (!Try(member, 1, [&] { bytes = LoadMember(member.c_str(), &size); })) return;
         const std::string text(reinterpret_cast<const char*>(bytes), size_t(size));
+        breaks_.clear();
+        for (size_t p = 0; p < text.size(); ++p)
+            if (text[p] == '\n') breaks_.push_back(p);
         // Tags that are none: shown as text.
         for (size_t p = 0; p < size_t(size); ++p)
             if (bytes[p] == '<' && bytes[p + 1] == '#' && !IsMarkupTag(bytes + p))
-                Warning(member, LineAtOffset(text, p),
+                Warning(member, LineAt(p),
                         "'" + PrintableBytes(bytes + p, 4) + "' is not a tag; the reader shows it as text");
 
         Article* article = new Article{};
@@ -373,36 +405,62 @@ private:
         }
     }
 
+    // Each picture, and all of them together: the reader decodes a document's pictures at once,
+    // within a budget, and stops at the one that passes it.
     void CheckPictures(const std::string& member, const std::string& text, const Article& a)
     {
         size_t cursor = 0;
+        std::set<std::string> counted;
+        int64_t pixels = 0;
+        bool overBudget = false;
+        auto check = [&](int line, const char* name) {
+            const DecodedPicture* picture = CheckPicture(member, line, name);
+            if (!picture || overBudget || !counted.insert(StoredName(name)).second) return;
+            pixels += picture->Pixels;
+            if (pixels <= kDocumentPicturePixels) return;
+            overBudget = true;
+            try {
+                PicturesOverBudget(name, pixels);
+            } catch (const FatalErrorThrown& fatal) {
+                Error(member, line, "picture " + std::string(name) + ": " + OneLineMessage(fatal.Full()));
+            }
+        };
         for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {
             const int line = LineOf(text, icon->Name, &cursor);
-            CheckPicture(member, line, icon->Name);
-            if (icon->HasHover) CheckPicture(member, line, icon->HoverName);
+            check(line, icon->Name);
+            if (icon->HasHover) check(line, icon->HoverName);
         }
     }
 
-    void CheckPicture(const std::string& member, int line, const char* name)
+    struct DecodedPicture {
+        std::string Why;  // the loader's message, empty when it loads
+        int64_t Pixels;
+    };
+
+    // Each picture is decoded once for the whole issue. Null when it does not load.
+    const DecodedPicture* CheckPicture(const std::string& member, int line, const char* name)
     {
         if (!HasMember(name)) {
             Error(member, line, std::string("picture ") + name + " matches no member");
-            return;
+            return nullptr;
         }
         const std::string stored = StoredName(name);
         auto found = pictures_.find(stored);
         if (found == pictures_.end()) {
-            std::string why;
+            DecodedPicture decoded{};
             Picture picture{};
             try {
                 LoadPicture(name, &picture);
+                decoded.Pixels = int64_t{picture.Width} * picture.Height;
                 std::free(picture.Pixels);
             } catch (const FatalErrorThrown& fatal) {
-                why = OneLineMessage(fatal.text);
+                decoded.Why = OneLineMessage(fatal.Full());
             }
-            found = pictures_.emplace(stored, why).first;
+            found = pictures_.emplace(stored, decoded).first;
         }
-        if (!found->second.empty()) Error(member, line, "picture " + std::string(name) + ": " + found->second);
+        if (found->second.Why.empty()) return &found->second;
+        Error(member, line, "picture " + std::string(name) + ": " + found->second.Why);
+        return nullptr;
     }
 
     void CheckUnreached()
@@ -417,44 +475,70 @@ private:
         }
     }
 
-    // Each ART: link that closes a cycle, found once by a walk from the menu.
+    // Each ART: link that closes a cycle, found once by a walk from the menu. The walk keeps
+    // its own stack: a chain of thousands of documents is no deeper for it than one.
     void CheckCycles()
     {
-        std::map<std::string, int> state;  // 1 on the walk's path, 2 done
-        std::vector<std::string> path;
-        std::function<void(const std::string&)> walk = [&](const std::string& from) {
-            state[from] = 1;
-            path.push_back(from);
-            for (const Link& link : links_) {
-                if (link.From != from) continue;
-                if (state[link.To] == 1) {
+        std::unordered_map<std::string, std::vector<const Link*>> out;  // in the order found
+        for (const Link& link : links_) out[link.From].push_back(&link);
+        const std::vector<const Link*> none;
+        std::unordered_map<std::string, int> state;     // 1 on the walk's path, 2 done
+        std::unordered_map<std::string, size_t> depth;  // place on the path
+        struct Step {
+            const std::string* Document;
+            const std::vector<const Link*>* Links;
+            size_t Next;
+        };
+        std::vector<Step> path;
+        auto enter = [&](const std::string& document) {
+            state[document] = 1;
+            depth[document] = path.size();
+            const auto found = out.find(document);
+            path.push_back({&document, found == out.end() ? &none : &found->second, 0});
+        };
+        for (const std::string& start : reached_) {
+            if (state[start] != 0) continue;
+            enter(start);
+            while (!path.empty()) {
+                Step& step = path.back();
+                if (step.Next == step.Links->size()) {
+                    state[*step.Document] = 2;
+                    path.pop_back();
+                    continue;
+                }
+                const Link& link = *(*step.Links)[step.Next++];
+                const int to = state[link.To];
+                if (to == 0) {
+                    enter(link.To);
+                } else if (to == 1) {
                     std::string cycle;
-                    for (auto it = std::find(path.begin(), path.end(), link.To); it != path.end(); ++it)
-                        cycle += *it + " -> ";
-                    Warning(from, link.Line,
+                    const size_t first = depth[link.To], length = path.size() - first;
+                    for (size_t i = first; i < path.size(); ++i) {
+                        // A long round shows its ends.
+                        if (length > 2 * kCycleEnds && i == first + kCycleEnds) {
+                            cycle += "... (" + std::to_string(length - 2 * kCycleEnds) + " more) -> ";
+                            i = path.size() - kCycleEnds;
+                        }
+                        cycle += *path[i].Document + " -> ";
+                    }
+                    Warning(link.From, link.Line,
                             "ART: links go round (" + cycle + link.To +
                                 "); a reader who keeps following them fills the " +
                                 std::to_string(kHistoryLimit) +
                                 "-document history and Esc no longer leads back to "
                                 "where they came in");
-                } else if (state[link.To] == 0) {
-                    walk(link.To);
                 }
             }
-            path.pop_back();
-            state[from] = 2;
-        };
-        for (const std::string& start : reached_)
-            if (state[start] == 0) walk(start);
+        }
     }
 
     BitmapFont* font_;
     Modules* modules_;
-    std::vector<std::string> queue_;
     std::vector<std::string> order_;
     std::set<std::string> reached_;
     std::vector<Link> links_;
-    std::map<std::string, std::string> pictures_;
+    std::map<std::string, DecodedPicture> pictures_;
+    std::vector<size_t> breaks_;  // offsets of the line breaks of the document being checked
 };
 
 }  // namespace

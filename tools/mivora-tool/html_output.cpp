@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "html.h"
 
@@ -62,9 +63,22 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path)
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
         Fail(path + " is not a folder", 0);
-    if (!std::filesystem::exists(path, error)) std::filesystem::create_directories(path, error);
+    // The folders missing on the way, deepest first: removed again when the last cannot be
+    // made (it lies under a file, its name is too long), so that a failed run leaves nothing.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = path;
+         !p.empty() && !std::filesystem::exists(std::filesystem::symlink_status(p, error));
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    if (!missing.empty()) std::filesystem::create_directories(path, error);
     root_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root_ < 0) Fail("cannot make the folder " + path, error ? error.value() : errno);
+    if (root_ < 0) {
+        const int why = error ? error.value() : errno;
+        for (const std::filesystem::path& folder : missing) std::filesystem::remove(folder, error);
+        Fail("cannot make the folder " + path, why);
+    }
     // The last manifest, read only when it is a plain file.
     const int fd = ::openat(root_, kManifest, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
