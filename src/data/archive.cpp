@@ -20,7 +20,7 @@
 #include "core/fatal.h"
 #include "core/printable.h"
 #include "data/huffman.h"
-#include "platform/regular_file.h"
+#include "platform/files.h"
 
 ArchiveEntry* ArchiveDirectory = nullptr;
 int32_t ExtractCounter = 0;

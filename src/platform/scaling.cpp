@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/regular_file.h"
 
 namespace plat {
 

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/regular_file.h"
 
 SettingsRecord Settings;
 

@@ -18,28 +18,23 @@ using Bytes = std::vector<uint8_t>;
 // Archive members: name and bytes.
 using Members = std::vector<std::pair<std::string, Bytes>>;
 
-// Runs `statement` and expects it to end in FatalError with exactly `message`.
-#define EXPECT_FATAL(statement, message)                                              \
+// Runs `statement` and expects it to end in FatalError; `checks` look at the error, `fatal`.
+#define EXPECT_FATAL_WITH(statement, checks)                                          \
     do {                                                                              \
         try {                                                                         \
             statement;                                                                \
-            ADD_FAILURE() << "no fatal error, expected \"" << (message) << "\"";      \
+            ADD_FAILURE() << "no fatal error";                                        \
         } catch (const FatalErrorThrown& fatal) {                                     \
-            EXPECT_EQ(fatal.text, std::string(message));                              \
+            checks;                                                                   \
         }                                                                             \
     } while (0)
-
-// The same, and the fatal error's detail must be `reason` ("PATH: REASON").
-#define EXPECT_FATAL_AT(statement, message, reason)                                   \
-    do {                                                                              \
-        try {                                                                         \
-            statement;                                                                \
-            ADD_FAILURE() << "no fatal error, expected \"" << (message) << "\"";      \
-        } catch (const FatalErrorThrown& fatal) {                                     \
-            EXPECT_EQ(fatal.text, std::string(message));                              \
-            EXPECT_EQ(fatal.detail, std::string(reason));                             \
-        }                                                                             \
-    } while (0)
+// ... with exactly `message`,
+#define EXPECT_FATAL(statement, message) \
+    EXPECT_FATAL_WITH(statement, EXPECT_EQ(fatal.text, std::string(message)))
+// ... and the detail `reason` ("PATH: REASON").
+#define EXPECT_FATAL_AT(statement, message, reason)                      \
+    EXPECT_FATAL_WITH(statement, EXPECT_EQ(fatal.text, std::string(message)); \
+                      EXPECT_EQ(fatal.detail, std::string(reason)))
 
 // A fresh directory under /tmp, removed again at the end. Entered by default, since the
 // archive's temporary files and mivora.cfg live in the current directory.

@@ -23,6 +23,7 @@
 #include "data/archive.h"
 #include "data/picture.h"
 #include "platform/audio/music.h"
+#include "platform/files.h"
 #include "sound/player.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
@@ -46,8 +47,8 @@ int g_errors = 0;
 // Names and text from the issue may hold anything: control bytes are written as \xHH.
 void Report(const std::string& member, int line, bool error, const std::string& text)
 {
-    std::printf("%s:%d: %s: %s\n", PrintableText(member).c_str(), line, error ? "error" : "warning",
-                PrintableText(text).c_str());
+    std::printf("%s:%d: %s: %s\n", PrintableText(member).c_str(), line,
+                error ? "error" : "warning", PrintableText(text).c_str());
     if (error) ++g_errors;
 }
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
@@ -149,18 +150,6 @@ void CheckFont(BitmapFont* font)
         Error(name, 1, "bitmap font is " + std::to_string(size) + " bytes, not 4096");
 }
 
-// A "/" or "\\" ends a part of a member's name.
-bool HasDotDotPart(const std::string& name)
-{
-    size_t start = 0;
-    for (;;) {
-        const size_t end = name.find_first_of("/\\", start);
-        if (name.compare(start, end - start, "..") == 0) return true;
-        if (end == std::string::npos) return false;
-        start = end + 1;
-    }
-}
-
 void CheckNames()
 {
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) {
@@ -172,10 +161,13 @@ void CheckNames()
         if (name[0] == '/' || name[0] == '\\')
             Warning(name, 1, "name starts with '" + name.substr(0, 1) +
                                  "'; unpacked by name, it would be written from the root of the disk");
-        else if (HasDotDotPart(name))
-            Warning(name, 1, "name has a '..' part; unpacked by name, it would land outside the folder");
-        if (std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
-            Warning(name, 1, "name holds control bytes; a terminal that shows it may take them as commands");
+        else if (plat::HasDotDotPart(name))
+            Warning(name, 1,
+                    "name has a '..' part; unpacked by name, it would land outside the folder");
+        auto control = [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; };
+        if (std::any_of(name.begin(), name.end(), control))
+            Warning(name, 1,
+                    "name holds control bytes; a terminal that shows it may take them as commands");
     }
 }
 
@@ -199,7 +191,8 @@ private:
         int code = 0;
         std::string why;
         for (auto engine : {plat::music::Engine::Xmp, plat::music::Engine::Openmpt}) {
-            plat::music::Module* module = plat::music::LoadModule(engine, path.c_str(), false, code, &why);
+            plat::music::Module* module =
+                plat::music::LoadModule(engine, path.c_str(), false, code, &why);
             if (module) {
                 plat::music::FreeModule(module);
                 return {};
@@ -422,7 +415,8 @@ private:
             try {
                 PicturesOverBudget(name, pixels);
             } catch (const FatalErrorThrown& fatal) {
-                Error(member, line, "picture " + std::string(name) + ": " + OneLineMessage(fatal.Full()));
+                Error(member, line,
+                      "picture " + std::string(name) + ": " + OneLineMessage(fatal.Full()));
             }
         };
         for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {

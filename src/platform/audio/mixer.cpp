@@ -13,7 +13,7 @@
 #include "platform/audio/engines.h"
 #include "platform/audio/music.h"
 #include "platform/platform.h"
-#include "platform/regular_file.h"
+#include "platform/files.h"
 
 namespace plat::music {
 

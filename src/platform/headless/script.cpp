@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/headless/replay.h"
 #include "platform/picture_writer.h"
@@ -44,14 +45,7 @@ void WriteShot(const ScriptOp& op)
 // A member's path within the folder: relative, no ".." part (either slash separates).
 bool StaysInside(const std::string& member)
 {
-    if (member.empty() || member[0] == '/' || member[0] == '\\') return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = member.find_first_of("/\\", start);
-        if (member.compare(start, end - start, "..") == 0) return false;
-        if (end == std::string::npos) return true;
-        start = end + 1;
-    }
+    return !member.empty() && member[0] != '/' && member[0] != '\\' && !HasDotDotPart(member);
 }
 
 // FILE copied over MEMBER of the folder the preview watches, as an editor saves: the same

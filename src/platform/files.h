@@ -1,8 +1,9 @@
-// Opening a file the program only reads, when it may be anything: an issue, an archive, a tune
-// or a settings file named by someone else.
+// Files and paths named by someone else: an issue, an archive, a tune, a settings file, a
+// member's name.
 #pragma once
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -13,5 +14,9 @@ namespace plat {
 int OpenRegularFile(const char* path, std::string* why);
 // The same as a stream for binary reading; null with `why` set.
 std::FILE* OpenRegularStream(const char* path, std::string* why);
+
+// Whether the path has a ".." part, "/" or "\\" separating its parts (a member's name, or a
+// path meant to stay inside a folder).
+bool HasDotDotPart(std::string_view path);
 
 }  // namespace plat

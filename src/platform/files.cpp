@@ -1,4 +1,4 @@
-#include "platform/regular_file.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +56,16 @@ std::FILE* OpenRegularStream(const char* path, std::string* why)
         ::close(fd);
     }
     return file;
+}
+
+bool HasDotDotPart(std::string_view path)
+{
+    for (size_t start = 0;;) {
+        const size_t end = path.find_first_of("/\\", start);
+        if (path.substr(start, end - start) == "..") return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
 }
 
 }  // namespace plat
