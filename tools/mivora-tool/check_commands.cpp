@@ -403,12 +403,12 @@ private:
     void CheckPictures(const std::string& member, const std::string& text, const Article& a)
     {
         size_t cursor = 0;
-        std::set<std::string> counted;
+        std::set<std::string> loaded;  // as the reader shares: names of the icons before
         int64_t pixels = 0;
         bool overBudget = false;
         auto check = [&](int line, const char* name) {
             const DecodedPicture* picture = CheckPicture(member, line, name);
-            if (!picture || overBudget || !counted.insert(StoredName(name)).second) return;
+            if (!picture || overBudget || loaded.count(StoredName(name))) return;
             pixels += picture->Pixels;
             if (pixels <= kDocumentPicturePixels) return;
             overBudget = true;
@@ -423,6 +423,8 @@ private:
             const int line = LineOf(text, icon->Name, &cursor);
             check(line, icon->Name);
             if (icon->HasHover) check(line, icon->HoverName);
+            loaded.insert(StoredName(icon->Name));
+            if (icon->HasHover) loaded.insert(StoredName(icon->HoverName));
         }
     }
 
