@@ -13,7 +13,8 @@
 // The same text, and what it concerns after it: the box (and so the tools' and the replay's
 // stderr) adds "\n[PATH: REASON]", while stdout's "\n ERROR %s " line keeps the text alone, as
 // stored issues and readers know it. Control bytes in the detail are written as \xHH.
-[[noreturn]] void FatalErrorAt(const char* text, const std::string& path, const std::string& reason);
+[[noreturn]] void FatalErrorAt(const char* text, const std::string& path,
+                               const std::string& reason);
 
 // len + 8 zero bytes (the spare bytes NUL-terminate loaded text); never returns null.
 // Release with free().

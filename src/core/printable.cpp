@@ -13,10 +13,14 @@ size_t PrintableSequence(const uint8_t* p, size_t left)
     if (c >= 0x20 && c < 0x7F) return 1;
     size_t length;
     uint32_t code;
-    if (c >= 0xC2 && c <= 0xDF) length = 2, code = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) length = 3, code = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) length = 4, code = c & 0x07;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2, code = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        length = 3, code = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        length = 4, code = c & 0x07;
+    else
+        return 0;
     if (length > left) return 0;
     for (size_t i = 1; i < length; ++i) {
         if ((p[i] & 0xC0) != 0x80) return 0;

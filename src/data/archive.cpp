@@ -172,11 +172,15 @@ void OpenArchive(const char* path)
         uint8_t header[kMemberHeaderSize];
         if (std::fread(header, 1, sizeof header, file) != sizeof header) {
             failure = "Read error !";
-            if (std::ferror(file)) why = std::strerror(errno);
-            else if (fileSize == 0) why = "empty file";
-            else if (!last) why = "too short for a member header";
-            else why = std::to_string(fileSize - position) + " bytes after member " +
-                       last->MemberName + " are too few for a member header";
+            if (std::ferror(file))
+                why = std::strerror(errno);
+            else if (fileSize == 0)
+                why = "empty file";
+            else if (!last)
+                why = "too short for a member header";
+            else
+                why = std::to_string(fileSize - position) + " bytes after member " +
+                      last->MemberName + " are too few for a member header";
             break;
         }
         position += kMemberHeaderSize;

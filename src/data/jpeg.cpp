@@ -6,9 +6,9 @@
 // Progressive files stop after libjpeg-turbo's scan limit: every scan walks the whole
 // picture, and a small file can hold thousands of them.
 // jpeglib.h needs FILE and size_t declared first.
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <csetjmp>
 #include <string>
 
 #include <jpeglib.h>

@@ -132,7 +132,8 @@ void LoadPng(const char* name, Picture* picture)
         std::free(job.Image);
         if (result == kPngTooLarge) PictureTooLarge(name, job.Width, job.Height);
         if (result == kPngUnsupported) FatalError("Unsupported PNG (alpha).");
-        FatalErrorAt("PNG - format error !", name, job.Reason[0] ? job.Reason : "libpng refused it");
+        FatalErrorAt("PNG - format error !", name,
+                     job.Reason[0] ? job.Reason : "libpng refused it");
     }
 
     const int32_t count = job.Width * job.Height;

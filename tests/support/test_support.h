@@ -19,20 +19,20 @@ using Bytes = std::vector<uint8_t>;
 using Members = std::vector<std::pair<std::string, Bytes>>;
 
 // Runs `statement` and expects it to end in FatalError; `checks` look at the error, `fatal`.
-#define EXPECT_FATAL_WITH(statement, checks)                                          \
-    do {                                                                              \
-        try {                                                                         \
-            statement;                                                                \
-            ADD_FAILURE() << "no fatal error";                                        \
-        } catch (const FatalErrorThrown& fatal) {                                     \
-            checks;                                                                   \
-        }                                                                             \
+#define EXPECT_FATAL_WITH(statement, checks)      \
+    do {                                          \
+        try {                                     \
+            statement;                            \
+            ADD_FAILURE() << "no fatal error";    \
+        } catch (const FatalErrorThrown& fatal) { \
+            checks;                               \
+        }                                         \
     } while (0)
 // ... with exactly `message`,
 #define EXPECT_FATAL(statement, message) \
     EXPECT_FATAL_WITH(statement, EXPECT_EQ(fatal.text, std::string(message)))
 // ... and the detail `reason` ("PATH: REASON").
-#define EXPECT_FATAL_AT(statement, message, reason)                      \
+#define EXPECT_FATAL_AT(statement, message, reason)                           \
     EXPECT_FATAL_WITH(statement, EXPECT_EQ(fatal.text, std::string(message)); \
                       EXPECT_EQ(fatal.detail, std::string(reason)))
 

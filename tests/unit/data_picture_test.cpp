@@ -182,7 +182,8 @@ TEST_F(DataPicture, BrokenPngs)
         {"crc.png", "IHDR: CRC error"},
     };
     for (const auto& c : cases)
-        EXPECT_FATAL_AT(LoadPng(c.name, &picture), "PNG - format error !", std::string(c.name) + ": " + c.why);
+        EXPECT_FATAL_AT(LoadPng(c.name, &picture), "PNG - format error !",
+                        std::string(c.name) + ": " + c.why);
     EXPECT_FATAL(LoadPng("none.png", &picture), "File not in resource !\n[none.png]");
     EXPECT_EQ(CountTemporaries(), 0);
 }
@@ -273,7 +274,8 @@ TEST_F(DataPicture, BrokenJpegs)
         {"header.jpg", "JPEG datastream contains no image"},
     };
     for (const auto& c : cases)
-        EXPECT_FATAL_AT(LoadJpeg(c.name, &picture), std::string("JPG loader error ! (") + c.name + ")",
+        EXPECT_FATAL_AT(LoadJpeg(c.name, &picture),
+                        std::string("JPG loader error ! (") + c.name + ")",
                         std::string(c.name) + ": " + c.why);
     EXPECT_EQ(CountTemporaries(), 0);
 }
@@ -319,7 +321,8 @@ Bytes EmptyScansJpeg(int width, int height, int scans)
                                      uint8_t(width)};
             std::memcpy(&hostile[at + 5], size, 4);
         }
-    const Bytes scan(file.begin() + static_cast<long>(sos), file.begin() + static_cast<long>(sos + segment(sos)));
+    const Bytes scan(file.begin() + static_cast<long>(sos),
+                     file.begin() + static_cast<long>(sos + segment(sos)));
     for (int i = 0; i < scans; ++i) hostile.insert(hostile.end(), scan.begin(), scan.end());
     hostile.push_back(0xFF);
     hostile.push_back(0xD9);
@@ -341,8 +344,9 @@ TEST_F(DataPicture, PicturesLargerThanEightScreensAreRefusedFromTheirHeaders)
         putBe32(&png[29], static_cast<uint32_t>(::crc32(0, &png[12], 17)));
         return png;
     };
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
-                 ',', 0, 0, 0, 0, 0, 0x20, 0, 0x20, 0, 2, 2, 0x44, 0x01, 0, ';'};
+    Bytes gif = {'G', 'I',  'F', '8',  '9', 'a', 0,   0x20, 0,    0x20, 0x80, 0,
+                 0,   0,    0,   0,    255, 255, 255, ',',  0,    0,    0,    0,
+                 0,   0x20, 0,   0x20, 0,   2,   2,   0x44, 0x01, 0,    ';'};
     MakeArchive({{"huge.png", pngOfSize(8192, 8192)},
                  {"wide.png", pngOfSize(1601, 1536)},
                  {"huge.jpg", EmptyScansJpeg(8192, 8192, 1)},
@@ -353,7 +357,9 @@ TEST_F(DataPicture, PicturesLargerThanEightScreensAreRefusedFromTheirHeaders)
         const char* name;
         const char* size;
     } cases[] = {
-        {"huge.png", "8192 x 8192"}, {"wide.png", "1601 x 1536"}, {"huge.jpg", "8192 x 8192"},
+        {"huge.png", "8192 x 8192"},
+        {"wide.png", "1601 x 1536"},
+        {"huge.jpg", "8192 x 8192"},
         {"huge.gif", "8192 x 8192"},
     };
     Picture picture{};
@@ -368,7 +374,8 @@ TEST_F(DataPicture, PicturesLargerThanEightScreensAreRefusedFromTheirHeaders)
 // libjpeg-turbo's own limit: a progressive file stops after 500 scans.
 TEST_F(DataPicture, ProgressiveJpegsStopAfterFiveHundredScans)
 {
-    MakeArchive({{"500.jpg", EmptyScansJpeg(64, 48, 500)}, {"501.jpg", EmptyScansJpeg(64, 48, 501)}});
+    MakeArchive(
+        {{"500.jpg", EmptyScansJpeg(64, 48, 500)}, {"501.jpg", EmptyScansJpeg(64, 48, 501)}});
     int width = 0, height = 0;
     EXPECT_EQ(LoadPixels("500.jpg", &width, &height).size(), 64u * 48u);
     Picture picture{};

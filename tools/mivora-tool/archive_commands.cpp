@@ -11,9 +11,9 @@
 
 #include "commands.h"
 #include "core/fatal.h"
-#include "platform/paths.h"
 #include "core/printable.h"
 #include "data/archive.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,8 @@ int ToolPack(int argc, char** argv)
     if (error) target = paths[1];
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        FatalErrorAt("Cannot create resource file !", paths[1], "it exists and is not a regular file");
+        FatalErrorAt("Cannot create resource file !", paths[1],
+                     "it exists and is not a regular file");
     if (!ReplaceFile(target, archive.data(), archive.size()))
         FatalErrorAt("Cannot write resource file !", paths[1], std::strerror(errno));
     return 0;
@@ -60,7 +61,8 @@ int ToolExtract(int argc, char** argv)
     uint8_t* bytes = LoadMember(argv[1], &size);
     if (argc == 3) {
         WriteFile(argv[2], bytes, static_cast<size_t>(size));
-    } else if (std::fwrite(bytes, 1, static_cast<size_t>(size), stdout) != static_cast<size_t>(size) ||
+    } else if (std::fwrite(bytes, 1, static_cast<size_t>(size), stdout) !=
+                   static_cast<size_t>(size) ||
                std::fflush(stdout) != 0) {
         FatalError("Cannot write file !");
     }

@@ -47,8 +47,8 @@ int g_errors = 0;
 // Names and text from the issue may hold anything: control bytes are written as \xHH.
 void Report(const std::string& member, int line, bool error, const std::string& text)
 {
-    std::printf("%s:%d: %s: %s\n", PrintableText(member).c_str(), line,
-                error ? "error" : "warning", PrintableText(text).c_str());
+    std::printf("%s:%d: %s: %s\n", PrintableText(member).c_str(), line, error ? "error" : "warning",
+                PrintableText(text).c_str());
     if (error) ++g_errors;
 }
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
@@ -155,12 +155,14 @@ void CheckNames()
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) {
         const std::string name = e->MemberName;
         if (const ArchiveEntry* first = FindMember(e->MemberName); first != e)
-            Error(name, 1, std::string("name equals that of member ") + first->MemberName +
-                               "; the reader finds only that one");
+            Error(name, 1,
+                  std::string("name equals that of member ") + first->MemberName +
+                      "; the reader finds only that one");
         // The reader never writes members out; a tool that unpacks by name could.
         if (name[0] == '/' || name[0] == '\\')
-            Warning(name, 1, "name starts with '" + name.substr(0, 1) +
-                                 "'; unpacked by name, it would be written from the root of the disk");
+            Warning(name, 1,
+                    "name starts with '" + name.substr(0, 1) +
+                        "'; unpacked by name, it would be written from the root of the disk");
         else if (plat::HasDotDotPart(name))
             Warning(name, 1,
                     "name has a '..' part; unpacked by name, it would land outside the folder");
@@ -252,7 +254,8 @@ public:
         Open("ARTS/menu.lg2", "opens it first");
         Open("ARTS/help.txt", "opens it with the H key");
         // Documents reached while checking join the end of the list.
-        for (size_t next = 0; next < order_.size(); ++next) CheckDocument(std::string(order_[next]));
+        for (size_t next = 0; next < order_.size(); ++next)
+            CheckDocument(std::string(order_[next]));
         CheckUnreached();
         CheckCycles();
     }
@@ -297,7 +300,8 @@ private:
         for (size_t p = 0; p < size_t(size); ++p)
             if (bytes[p] == '<' && bytes[p + 1] == '#' && !IsMarkupTag(bytes + p))
                 Warning(member, LineAt(p),
-                        "'" + PrintableBytes(bytes + p, 4) + "' is not a tag; the reader shows it as text");
+                        "'" + PrintableBytes(bytes + p, 4) +
+                            "' is not a tag; the reader shows it as text");
 
         Article* article = new Article{};
         bool laidOut = false;
@@ -512,7 +516,8 @@ private:
                     for (size_t i = first; i < path.size(); ++i) {
                         // A long round shows its ends.
                         if (length > 2 * kCycleEnds && i == first + kCycleEnds) {
-                            cycle += "... (" + std::to_string(length - 2 * kCycleEnds) + " more) -> ";
+                            cycle +=
+                                "... (" + std::to_string(length - 2 * kCycleEnds) + " more) -> ";
                             i = path.size() - kCycleEnds;
                         }
                         cycle += *path[i].Document + " -> ";

@@ -64,8 +64,9 @@ int ToolPicture(int argc, char** argv)
     LoadPicture(argv[1], &picture);
     if (EndsWith(argv[2], ".png")) {
         if (picture.Width == 0 || picture.Height == 0)
-            FatalErrorAt("Empty picture !", argv[1],
-                         SizeText(picture.Width, picture.Height) + " pixels, which a PNG cannot hold");
+            FatalErrorAt(
+                "Empty picture !", argv[1],
+                SizeText(picture.Width, picture.Height) + " pixels, which a PNG cannot hold");
         WriteFile(argv[2], EncodePng555(picture.Width, picture.Height, picture.Pixels));
     } else {
         std::vector<uint8_t> raw;

@@ -12,8 +12,8 @@
 
 #include "platform/audio/engines.h"
 #include "platform/audio/music.h"
-#include "platform/platform.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace plat::music {
 
