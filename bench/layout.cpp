@@ -30,18 +30,24 @@ std::string BigArticle()
     return text;
 }
 
-void BM_LayoutArticle(benchmark::State& state)
+// Lays the member out afresh in every iteration.
+void LayoutEachTime(benchmark::State& state, const char* path)
 {
-    const std::string markup = BigArticle();
-    article_bench::Prepare({{"ARTS/big.txt", markup}});
     BitmapFont* font = article_bench::BlankFont();
     static Article article;
     for (auto _ : state) {
         std::memset(&article, 0, sizeof article);
-        LayoutArticle(&article, "ARTS/big.txt", 60, 396, font);
+        LayoutArticle(&article, path, 60, 396, font);
         benchmark::DoNotOptimize(article.ArtLinesNum);
         ReleaseArticle(&article);
     }
+}
+
+void BM_LayoutArticle(benchmark::State& state)
+{
+    const std::string markup = BigArticle();
+    article_bench::Prepare({{"ARTS/big.txt", markup}});
+    LayoutEachTime(state, "ARTS/big.txt");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(markup.size()));
     state.counters["MB/s"] = benchmark::Counter(double(markup.size()) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
@@ -63,14 +69,7 @@ void BM_LayoutIcons(benchmark::State& state)
         "GIF89a\1\0\1\0\200\0\0\377\0\0\0\0\377,\0\0\0\0\1\0\1\0\0\2\2D\1\0;";
     const std::string gif(kGif, sizeof kGif - 1);
     article_bench::Prepare({{"ARTS/icons.txt", markup}, {"PICS/a.gif", gif}, {"PICS/b.gif", gif}});
-    BitmapFont* font = article_bench::BlankFont();
-    static Article article;
-    for (auto _ : state) {
-        std::memset(&article, 0, sizeof article);
-        LayoutArticle(&article, "ARTS/icons.txt", 60, 396, font);
-        benchmark::DoNotOptimize(article.Icons);
-        ReleaseArticle(&article);
-    }
+    LayoutEachTime(state, "ARTS/icons.txt");
     state.counters["icons/s"] =
         benchmark::Counter(double(icons), benchmark::Counter::kIsIterationInvariantRate);
     article_bench::Finish();
