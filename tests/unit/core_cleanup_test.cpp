@@ -121,8 +121,12 @@ class SignalCleanup : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalCleanup, RemovesTheTemporaryFiles)
 {
-    TemporaryFolder tmp;
     const int signal = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps SIGSEGV to itself, to report the fault.
+    if (signal == SIGSEGV) GTEST_SKIP() << "SIGSEGV belongs to the sanitizer";
+#endif
+    TemporaryFolder tmp;
     EXPECT_EXIT(
         {
             ::signal(signal, SIG_DFL);  // as a reader's process starts

@@ -771,4 +771,6 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n";
 }
+// Quietly: the tests read what the programs write on stderr, line by line.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
