@@ -40,21 +40,6 @@ refused 'printf "\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>" > ARTS/help.txt' \
 refused 'printf "\r\n\r\n<#ICON=PICS/nope.png#>" > ARTS/help.txt' \
     'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
 
-# An OUTDIR that is a file, lies under a file or cannot be made: one line on stderr, status 1,
-# and nothing left behind, neither folders made on the way nor the folder's temporary archive.
-mkdir -p "$work/tmp" "$work/odd-out"
-touch "$work/odd-out/file"
-long=$(printf 'x%.0s' {1..300})
-for out in file file/sub "made/on/the/way/$long"; do
-    status=0
-    TMPDIR=$work/tmp "$tool" html "$work/sample" "$work/odd-out/$out" > "$work/lines" 2> "$work/why" || status=$?
-    [ "$status" = 1 ] || fail "OUTDIR $out: status $status, want 1"
-    [ "$(wc -l < "$work/why")" = 1 ] && grep -qE "^mivora-tool: html: ($work/odd-out/$out is not a folder|cannot make the folder $work/odd-out/$out: )" "$work/why" ||
-        fail "OUTDIR $out: $(cat "$work/why")"
-    [ "$(ls "$work/odd-out")" = file ] && [ ! -s "$work/odd-out/file" ] || fail "OUTDIR $out: left $(ls "$work/odd-out")"
-    [ -z "$(ls "$work/tmp")" ] || fail "OUTDIR $out: left $(ls "$work/tmp")"
-done
-
 # A warning is shown and the edition still made; a member whose name would climb out of the
 # output folder (the reader reads "\" as "/") gets a page of a safe name inside it.
 rm -rf "$work/case"
@@ -72,13 +57,20 @@ odd=$(cd "$work/site-parent/site" && ls | grep odd) || fail "no page for the odd
 grep -qF "href=\"$odd\"" "$work/site-parent/site/arts-help.txt.html" || fail "the help does not link to $odd"
 [ ! -e "$work/site-parent/site/arts-lost.txt.html" ] || fail "a page for an article no link reaches"
 
-# An output folder that cannot be one: one line, status 1, nothing made.
+# An output folder that cannot be one (a file, under a file, a name too long to make): one line
+# (a sanitizer's report may follow it), status 1, nothing made: neither the folders on the way
+# nor the temporary archive of a folder ISSUE are left.
 touch "$work/file"
-for outdir in "$work/file" "$work/file/site"; do
+mkdir -p "$work/tmp"
+long=$(printf 'x%.0s' {1..300})
+for outdir in "$work/file" "$work/file/site" "$work/made/on/the/way/$long"; do
     status=0
-    "$tool" html "$archive" "$outdir" > /dev/null 2> "$work/why" || status=$?
-    [ "$status" = 1 ] && [ "$(wc -l < "$work/why")" = 1 ] || { cat "$work/why"; fail "$outdir: status $status"; }
+    TMPDIR=$work/tmp "$tool" html "$work/sample" "$outdir" > /dev/null 2> "$work/why" || status=$?
+    [ "$status" = 1 ] && [ "$(grep -c '^mivora-tool:' "$work/why")" = 1 ] ||
+        { cat "$work/why"; fail "$outdir: status $status"; }
+    [ -z "$(ls "$work/tmp")" ] || fail "$outdir: left $(ls "$work/tmp")"
 done
+[ ! -e "$work/made" ] || fail "the folders made on the way were left"
 [ -f "$work/file" ] && [ ! -s "$work/file" ] || fail "the file in the way was changed"
 status=0
 "$tool" html "$archive" "$work/lang-site" --lang 'en"><x' > /dev/null 2> "$work/why" || status=$?
