@@ -42,8 +42,9 @@ target_link_options(mivora PRIVATE
     ${MIVORA_WEB_PRELOAD})
 set_target_properties(mivora PROPERTIES LINK_DEPENDS "${MIVORA_WEB_FONT_FILES}")
 
-# The replay reads and writes the real files under Node.
-target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB)
+# The replay reads and writes the real files under Node, in the folders its environment names.
+target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
+    --pre-js ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-env.js)
 
 # The page: ours, the program, its fonts and the issue.
 set(MIVORA_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/index.html)

@@ -28,12 +28,15 @@ constexpr const char kHelp[] =
     "  --fullscreen    take the whole screen (the default)\n"
     "  --preview       read ISSUE (default: the current folder) as an unpacked issue folder\n"
     "                  and show each saved change of it at once, for authors\n"
+    "  --from-start    open the menu, not the page where the last reading of this issue\n"
+    "                  stopped\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
     "Settings: mivora.cfg in the issue's folder when it holds one, else\n"
     "$XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/). Saved articles (S): art-N.txt in\n"
-    "the current folder when it is writable, else $XDG_DOCUMENTS_DIR or the home folder.\n";
+    "the current folder when it is writable, else $XDG_DOCUMENTS_DIR or the home folder.\n"
+    "The reading place: $XDG_STATE_HOME/mivora/ (~/.local/state/mivora/).\n";
 
 int Refuse(const char* what, const char* arg)
 {
@@ -74,6 +77,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             options->windowed = 0;
         } else if (option && std::strcmp(arg, "--preview") == 0) {
             options->preview = true;
+        } else if (option && std::strcmp(arg, "--from-start") == 0) {
+            options->fromStart = true;
         } else if (option) {
             return Refuse("unknown option", arg);
         } else if (!options->issue.empty()) {

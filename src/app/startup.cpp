@@ -13,6 +13,7 @@
 #include "data/archive.h"
 #include "flow/magazine.h"
 #include "flow/preview.h"
+#include "flow/resume.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -59,6 +60,7 @@ int MivoraMain(int argc, const char* const* argv)
     if (status >= 0) return status;
     AddCleanup(FatalCleanup, CleanupWhen::FatalError);
     if (options.windowed) WindowedMode = 1;
+    ReadingPlaceState.FromStart = options.fromStart;
 
     if (options.preview)
         OpenPreview(options.issue.empty() ? "." : options.issue);

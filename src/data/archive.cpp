@@ -228,6 +228,8 @@ void OpenArchive(const char* path)
         g_index.emplace(FoldedMemberName(e->MemberName), e);  // the first of a name stays
 }
 
+const char* ArchiveFile() { return g_archivePath.c_str(); }
+
 void FreeArchive()
 {
     g_index.clear();

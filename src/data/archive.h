@@ -7,6 +7,8 @@
 // Later extractions reopen the same path.
 void OpenArchive(const char* path = "mivora.rs");
 void FreeArchive();
+// The file OpenArchive was given.
+const char* ArchiveFile();
 // Writes the member to a temporary file "_#q_%i.t$p" in the current directory and returns a
 // 257-byte AllocZeroed block holding its name; free() it after RemoveExtracted. The program's
 // own loaders use LoadMember, which writes nothing.

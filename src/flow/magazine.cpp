@@ -10,6 +10,7 @@
 #include "core/fatal.h"
 #include "core/input.h"
 #include "flow/preview.h"
+#include "flow/resume.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -69,8 +70,6 @@ bool SameName(const char* a, const char* b)
 
 void Pause() { plat::Sleep(RepeatPause); }
 
-// The document at `path` replaces the one on screen; false when it does not lay out and the
-// preview keeps the page instead.
 // A full history forgets its oldest document: a reader who keeps following links forward (a
 // chain of "next article" links) reads on, and Esc still goes back 32 documents.
 void PushHistory(const HistorySlot& slot)
@@ -82,6 +81,8 @@ void PushHistory(const HistorySlot& slot)
     History[++HistoryDepth] = slot;
 }
 
+// The document at `path` replaces the one on screen; false when it does not lay out and the
+// preview keeps the page instead.
 bool SwitchDocument(const char* path)
 {
     Article* next = OpenNextDocument(path);
@@ -265,10 +266,7 @@ bool RunPass(LoopState& state)
 
     if (OpenRequested == 1) {
         OpenRequested = 0;
-        HistorySlot left;
-        std::memcpy(left.Path, ArticlePointer->FileName, sizeof left.Path);
-        left.TopRow = ArticlePointer->TopRow;
-        if (SwitchDocument(RequestedPath)) PushHistory(left);
+        OpenThroughHistory(RequestedPath);
         Pause();
     }
     if (state.BackRequested == 1) {
@@ -278,6 +276,7 @@ bool RunPass(LoopState& state)
                 // A preview's document may have become shorter meanwhile.
                 KeepRow(ArticlePointer, History[HistoryDepth].TopRow);
                 --HistoryDepth;
+                KeepReadingPlace();
             }
             Pause();
         }
@@ -301,10 +300,13 @@ void SetUp()
     ArticlePointer = OpenDocument("ARTS/menu.lg2");
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     SelectPanelVariant(1);
+    ReadingPlace place;
+    if (LoadReadingPlace(&place)) ResumeAt(place);
 }
 
 void Leave()
 {
+    KeepReadingPlace();
     ShowClosingCover();
     CloseDocument();
     FreeScreenImages();
@@ -328,6 +330,56 @@ void Leave()
 }
 
 }  // namespace
+
+bool OpenThroughHistory(const char* path)
+{
+    HistorySlot left;
+    std::memcpy(left.Path, ArticlePointer->FileName, sizeof left.Path);
+    left.TopRow = ArticlePointer->TopRow;
+    if (!SwitchDocument(path)) return false;
+    PushHistory(left);
+    KeepReadingPlace();
+    return true;
+}
+
+void KeepReadingPlace()
+{
+    ReadingPlace place;
+    for (int32_t i = 0; i <= HistoryDepth; ++i)
+        place.push_back({History[i].Path, History[i].TopRow});
+    place.push_back({ArticlePointer->FileName, ArticlePointer->TopRow});
+    SaveReadingPlace(place);
+}
+
+bool ResumeAt(const ReadingPlace& place)
+{
+    if (place.empty() || place.size() > size_t(HistorySize) + 1) return false;
+    Article* article = TryOpenDocument(place.back().Path.c_str(), nullptr);
+    if (!article) return false;
+    ShowDocument(article);
+    KeepRow(article, place.back().TopRow);
+    HistoryDepth = -1;
+    for (size_t i = 0; i + 1 < place.size(); ++i) {
+        HistorySlot& slot = History[++HistoryDepth];
+        std::snprintf(slot.Path, sizeof slot.Path, "%s", place[i].Path.c_str());
+        slot.TopRow = place[i].TopRow;
+    }
+    return true;
+}
+
+Article* TryOpenDocument(const char* path, std::string* failure)
+{
+    FatalErrorsThrowHere throwing;
+    auto* article = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+    try {
+        return LayoutArticle(article, path, ViewTop, ViewBottom, TitleFont);
+    } catch (const FatalErrorThrown& fatal) {
+        ReleaseArticle(article);
+        std::free(article);
+        if (failure) *failure = fatal.text;
+        return nullptr;
+    }
+}
 
 Article* OpenDocument(const char* path)
 {

@@ -1,9 +1,12 @@
 // The worker thread's life: the whole magazine from the opening to the closing cover.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Article;
 struct BitmapFont;
+struct PlaceEntry;
 
 void RunMagazine();
 
@@ -11,6 +14,17 @@ void RunMagazine();
 constexpr int32_t ViewTop = 60;
 constexpr int32_t ViewBottom = 396;
 Article* OpenDocument(const char* path);
+// The document laid out, or null with the reason in `failure` (when given) where it would
+// have stopped the reader.
+Article* TryOpenDocument(const char* path, std::string* failure);
+// As a link opens a document: the one on screen goes onto the history; false when it does not
+// lay out in the live preview, which keeps the page.
+bool OpenThroughHistory(const char* path);
+// The documents back to the menu and their rows, for the next run.
+void KeepReadingPlace();
+// A saved place on screen with its history; false, and the menu stays, when its document does
+// not lay out.
+bool ResumeAt(const std::vector<PlaceEntry>& place);
 // Puts `article` on screen in place of the document there, which is released.
 void ShowDocument(Article* article);
 // Panels, hot-spot maps with their highlights, the title font.

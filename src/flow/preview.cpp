@@ -12,6 +12,7 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/folder_pack.h"
+#include "flow/issue_index.h"
 #include "flow/magazine.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -96,16 +97,10 @@ void KeepRow(Article* article, int32_t row)
 Article* OpenNextDocument(const char* path)
 {
     if (!g_active) return OpenDocument(path);
-    FatalErrorsThrowHere throwing;
-    Article* article = static_cast<Article*>(AllocZeroed(sizeof(Article)));
-    try {
-        return LayoutArticle(article, path, ViewTop, ViewBottom, TitleFont);
-    } catch (const FatalErrorThrown& fatal) {
-        ReleaseArticle(article);
-        std::free(article);
-        ShowProblem(ExplainDocument(path, fatal.text));
-        return nullptr;
-    }
+    std::string failure;
+    Article* article = TryOpenDocument(path, &failure);
+    if (!article) ShowProblem(ExplainDocument(path, failure));
+    return article;
 }
 
 void RefreshPreview()
@@ -132,6 +127,7 @@ void RefreshPreview()
         ReplaceTemporaryFile(g_archive, archive);
         g_archive = archive;
         OpenArchive(g_archive.c_str());
+        ForgetIssueIndex();
     } catch (const FatalErrorThrown& fatal) {
         ShowProblem("error: " + OneLineMessage(fatal.text));
         return;

@@ -44,6 +44,25 @@ std::string ConfigHomeFolder()
 
 std::string UserConfigFolder() { return ConfigHomeFolder() + "/mivora"; }
 
+std::string UserStateFolder()
+{
+    // The base directory specification wants absolute paths; a relative one is ignored.
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return std::string(state) + "/mivora";
+    return HomeFolder() + "/.local/state/mivora";
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return true;
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 ||
+           (errno == EEXIST && std::filesystem::is_directory(folder, error));
+}
+
 std::string UserDirOrHome(const char* key)
 {
     // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path in quotes.

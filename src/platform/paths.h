@@ -16,6 +16,12 @@ std::string HomeFolder();
 std::string ConfigHomeFolder();
 // $XDG_CONFIG_HOME/mivora, by default ~/.config/mivora.
 std::string UserConfigFolder();
+// $XDG_STATE_HOME/mivora, by default ~/.local/state/mivora: what the reader keeps between
+// runs that is no setting (the reading place).
+std::string UserStateFolder();
+// Makes the folder and any of its parents that are missing, each readable by its owner alone;
+// false when it cannot be had.
+bool MakeFolders(const std::string& folder);
 // A folder of user-dirs.dirs ("XDG_DOCUMENTS_DIR", ...) when it is set and exists, else the
 // home folder.
 std::string UserDirOrHome(const char* key);

@@ -27,6 +27,8 @@ fi
 reader() {
     local dir=$1 script=$2 name=$3
     shift 3
+    fresh_state
+    chmod a+rwx "$XDG_STATE_HOME"
     (cd "$dir" && env -u XDG_CONFIG_HOME HOME="$HOME_DIR" timeout 200 "${AS_READER[@]}" \
         "$REPLAY" ${AUDIO_OUT:+--audio-out "$AUDIO_OUT"} "$script" "$@" >"$WORK/out/$name.out" 2>"$WORK/out/$name.err")
     echo $? >"$WORK/out/$name.status"

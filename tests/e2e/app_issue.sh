@@ -12,6 +12,7 @@ trap 'rm -rf "$WORK"' EXIT
 run() {
     local dir=$1
     shift
+    fresh_state
     (cd "$dir" && timeout 120 "$REPLAY" "$WORK/script.txt" -- "$@" >"$WORK/out.txt" 2>"$WORK/err.txt")
     status=$?
 }

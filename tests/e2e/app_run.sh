@@ -23,6 +23,7 @@ SCRIPT=$'dialog 101\nframes 40\nclose\nframes 20\nshot one.png\nms 500\nshot two
 for n in 1 2; do
     prepare "$WORK/run$n"
     printf '%s\n' "$SCRIPT" > "$WORK/run$n/script.txt"
+    fresh_state
     (cd "$WORK/run$n" && timeout 120 "$REPLAY" script.txt > out.txt 2> err.txt)
     status=$?
     check "run $n ends with status 0 (got $status)" test "$status" = 0

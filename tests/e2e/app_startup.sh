@@ -25,6 +25,7 @@ run() {
     mkdir -p "$CASE"
     [ "${NO_ARCHIVE:-0}" = 1 ] || make_archive "$CASE/mivora.rs"
     printf '%s\n' "$script" > "$CASE/script.txt"
+    fresh_state
     (cd "$CASE" && timeout 60 "$REPLAY" script.txt -- ${ARGS:-} > out.txt 2> err.txt)
     STATUS=$?
     if [ "$STATUS" != "$want" ]; then

@@ -85,6 +85,7 @@ write_cfg() {
 # Runs the replay on script file $1 with options $2...; stdout to out.txt, stderr to err.txt,
 # status in $STATUS.
 replay() {
+    fresh_state
     set +e
     "$REPLAY" "${@:2}" "$1" >out.txt 2>err.txt
     STATUS=$?

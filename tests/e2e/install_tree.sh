@@ -76,6 +76,7 @@ mkdir -p "$WORK/elsewhere" "$WORK/home" "$WORK/ref"
 cp "$BUILD"/issue/mivora.rs "$BUILD"/issue/Msx*.xm "$WORK/ref/"
 run() {  # run DIR REPLAY NAME
     printf 'dialog 101\nms 12000\nshot %s\ntap 88\n' "$WORK/$3.png" >"$WORK/$3.txt"
+    fresh_state
     (cd "$1" && env -u XDG_CONFIG_HOME HOME="$WORK/home" timeout 120 "$2" "$WORK/$3.txt" \
         >"$WORK/$3.out" 2>"$WORK/$3.err")
     echo $? >"$WORK/$3.status"

@@ -1,5 +1,21 @@
-# Shared by every end-to-end script (sourced): the settings file by field name, and pictures
-# read and written through ImageMagick.
+# Shared by every end-to-end script (sourced): folders of the script's own, the settings file
+# by field name, and pictures read and written through ImageMagick.
+
+# The reader's folders are the script's own, never the machine's: a home and the XDG folders
+# under the script's work folder, made afresh. Each run of the reader gets a state folder of
+# its own (fresh_state), so that no run resumes where another stopped unless a test is about
+# that.
+TEST_HOME="${MIVORA_BUILD_DIR:-${TMPDIR:-/tmp}}/tests/e2e-work/$(basename "$0" .sh)/home"
+rm -rf "$TEST_HOME"
+mkdir -p "$TEST_HOME/.config" "$TEST_HOME/.local/share" "$TEST_HOME/.cache" "$TEST_HOME/state"
+export HOME="$TEST_HOME" XDG_CONFIG_HOME="$TEST_HOME/.config" XDG_DATA_HOME="$TEST_HOME/.local/share"
+export XDG_CACHE_HOME="$TEST_HOME/.cache" XDG_STATE_HOME="$TEST_HOME/state"
+unset XDG_PICTURES_DIR XDG_DOCUMENTS_DIR
+
+fresh_state() {
+    XDG_STATE_HOME=$(mktemp -d "$TEST_HOME/state-XXXXXX")
+    export XDG_STATE_HOME
+}
 
 # The settings record in file order, and the setup's defaults.
 CFG_FIELDS=(WaitVsync UseMMX UseBltFast UseMsxPlayer CrossFade SoftScroll PlasmaLike UseScroll

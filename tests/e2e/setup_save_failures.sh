@@ -23,6 +23,7 @@ printf 'dialog 102\ndialog 201\ndialog 207\ndialog 2\n' >save.txt
 # out.txt, through a pipe, which the limit spares.
 run() {
     set +e
+    fresh_state
     (cd "$1" && trap '' XFSZ && ulimit -f "$2" && exec "$REPLAY" "$WORK/save.txt" "${@:3}" >/dev/null) 2>&1 |
         cat >out.txt
     STATUS=${PIPESTATUS[0]}

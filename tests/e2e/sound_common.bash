@@ -39,6 +39,7 @@ PY
 run() {
     local dir=$1 script=$2
     shift 2
+    fresh_state
     set +e
     (cd "$dir" && "$replay" "$@" "$script" >"$work/stdout" 2>"$work/stderr")
     status=$?

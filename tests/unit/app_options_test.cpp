@@ -21,6 +21,18 @@ TEST(CommandLineOptions, PreviewTakesTheIssueFolder)
     }
 }
 
+TEST(CommandLineOptions, FromStartIgnoresTheReadingPlace)
+{
+    for (bool fromStart : {false, true}) {
+        std::vector<const char*> args = {"issue"};
+        if (fromStart) args.insert(args.begin(), "--from-start");
+        CommandLineOptions options;
+        EXPECT_EQ(ParseCommandLine(int(args.size()), args.data(), &options), -1);
+        EXPECT_EQ(options.fromStart, fromStart);
+        EXPECT_EQ(options.issue, "issue");
+    }
+}
+
 TEST(CommandLineOptions, WindowChoiceAndIssue)
 {
     struct Case {
