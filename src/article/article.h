@@ -143,6 +143,21 @@ void DrawArticlePage(Article* article, ArticleLine* first, int32_t firstIndex, i
 void DrawArticleLine(Article* article, ArticleLine* line, int32_t dy, Picture* surface);
 void TestLinkHover(Article* article, ArticleLine* line, int32_t dy);
 void TrackMouse(Article* article);
+// The columns of the normal page (mode 0) that starts at line `firstIndex`: each column's first
+// line, the number of its lines, and where it is drawn (x offset, and dy added to the lines'
+// y). Returns how many columns there are, 0 to 2.
+struct PageColumn {
+    int32_t First;
+    int32_t Count;
+    int32_t X;
+    int32_t Dy;
+    int32_t FirstRowY;  // the Top of its first line, for its pictures
+};
+int32_t PageColumns(Article* article, int32_t firstIndex, PageColumn columns[2]);
+// Where bytes `from` to `to` of the segment's text are drawn, from its Left, as
+// DrawArticleLine spaces them.
+void SegmentSpan(Article* article, const ArticleLine* line, int32_t from, int32_t to, int32_t* x0,
+                 int32_t* x1);
 // Frees what the document owns, not the record.
 void ReleaseArticle(Article* article);
 

@@ -152,6 +152,46 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
     SelectDefaults();
 }
 
+int32_t PageColumns(Article* a, int32_t firstIndex, PageColumn columns[2])
+{
+    if (firstIndex < 0 || firstIndex >= a->ArtLinesNum) return 0;
+    const int32_t f = a->Lines[firstIndex].Top;
+    const int32_t k = WalkColumn(a, firstIndex, 0, ColumnWork::Count, nullptr);
+    columns[0] = {firstIndex, k, 0, a->ViewTop - f, f};
+    if (a->TwoColumns != 1 || firstIndex + k >= a->ArtLinesNum) return 1;
+    const int32_t s = firstIndex + k;
+    const int32_t f2 = a->Lines[s].Top;
+    columns[1] = {s, WalkColumn(a, s, 0, ColumnWork::Count, nullptr), 320, a->ViewTop - f2, f2};
+    return 2;
+}
+
+void SegmentSpan(Article* article, const ArticleLine* line, int32_t from, int32_t to, int32_t* x0,
+                 int32_t* x1)
+{
+    if (line->BitmapText == 1) {
+        const int32_t cell = article->BitFont ? article->BitFont->Width : 8;
+        *x0 = from * cell;
+        *x1 = to * cell;
+        return;
+    }
+    text::DC* dc = CompatibleHDC;
+    if (line->Font) text::SelectFont(dc, line->Font);
+    text::SetTextCharacterExtra(dc, 0);
+    if (line->Justify == 1) {
+        text::SetTextJustification(dc, line->BreakExtra + 1,
+                                   line->BreakCount < 1 ? 1 : line->BreakCount);
+        text::SetTextCharacterExtra(dc, line->CharExtra);
+    } else {
+        text::SetTextJustification(dc, 0, 0);
+    }
+    text::Size before{}, through{};
+    text::GetTextExtentPoint32(dc, line->Text, from, &before);
+    text::GetTextExtentPoint32(dc, line->Text, to, &through);
+    *x0 = before.cx;
+    *x1 = through.cx;
+    SelectDefaults();
+}
+
 void TrackMouse(Article* article)
 {
     article->MouseX = InputState.CursorX;

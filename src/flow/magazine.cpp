@@ -9,6 +9,8 @@
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/input.h"
+#include "flow/find.h"
+#include "flow/presses.h"
 #include "flow/preview.h"
 #include "flow/resume.h"
 #include "platform/platform.h"
@@ -54,7 +56,7 @@ int32_t KeyScan(char c)
     return c;
 }
 
-bool KeyIs(char c) { return InputState.KeyCode.load() == KeyScan(c); }
+bool KeyIs(char c) { return HeldKey() == KeyScan(c); }
 
 bool SameName(const char* a, const char* b)
 {
@@ -175,7 +177,10 @@ void RunCommand(int32_t c, LoopState& state)
         break;
     case plat::VK_F1: SetScrollPreset(0, 0, 0, 0); break;
     case plat::VK_F2: SetScrollPreset(1, 1, 0, 0); break;
-    case plat::VK_F3: SetScrollPreset(1, 0, 1, 0); break;
+    case plat::VK_F3:
+        // Once a search has been made, F3 finds the next match instead (once a press).
+        if (!Find.Searched) SetScrollPreset(1, 0, 1, 0);
+        break;
     case plat::VK_F4: SetScrollPreset(1, 1, 0, 1); break;
     case plat::VK_F5: CdControl(CD_PLAY); PlayerOps.StopModule(); break;
     case plat::VK_F6: CdControl(CD_NEXT); PlayerOps.StopModule(); break;
@@ -221,6 +226,7 @@ int32_t HotSpotUnderClick()
 // One pass after the viewer step. Returns false when the reader leaves.
 bool RunPass(LoopState& state)
 {
+    HandleKeyPresses();
     Article* a = ArticlePointer;
     if (KeyIs('s') || KeyIs('S')) ExportArticleText(a);
 
@@ -232,7 +238,7 @@ bool RunPass(LoopState& state)
     HalfViewActive = HalfViewToggle == 1 && HalfViewAllowed == 1;
     a->HalfView = HalfViewActive;
 
-    int32_t c = InputState.KeyCode.load();
+    int32_t c = HeldKey();
     plat::InputPolled();
     switch (HotSpotUnderClick()) {
     case 1: c = plat::VK_UP; break;
@@ -389,6 +395,8 @@ Article* OpenDocument(const char* path)
 
 void ShowDocument(Article* article)
 {
+    // A match marked on the page leaves with it.
+    PageOverlay.Marks.clear();
     CloseDocument();
     ArticlePointer = article;
 }

@@ -121,11 +121,10 @@ void SlideWithoutBackground(Article* article)
 
     FillRows(frame, top, bottom);
     DrawArticlePage(article, first, index, 0, 0);
+    DrawPageMarks(article, index);
     CopyRows(frame, CurrentPanel.Pixels, 0, top);
     CopyRows(frame, CurrentPanel.Pixels, bottom, FrameHeight);
-    if (article->BitFont)
-        DrawBitmapText(article->BitFont, FrameWidth, FrameHeight, frame, article->Title, 0x7C00,
-                       56, 41);
+    DrawTitle(article, frame);
     DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
 
     // The surroundings of the new frame stay still while the view slides.

@@ -49,6 +49,14 @@ ArticleLine* FindFirstVisibleLine(Article* article, int32_t* index)
     return nullptr;
 }
 
+int32_t RowOfLine(const Article* article, int32_t index)
+{
+    int32_t row = 0;
+    for (int32_t i = 1; i <= index && i < article->ArtLinesNum; ++i)
+        row += article->Lines[i].Top != article->Lines[i - 1].Top;
+    return row;
+}
+
 void RememberPage(Article* article)
 {
     SavedPageIndex = 0;

@@ -30,13 +30,14 @@ void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index)
     const int32_t top = article->ViewTop;
     const int32_t bottom = article->ViewBottom;
     CopyPanelRows(frame, top, bottom);
-    if (first) DrawArticlePage(article, first, index, 0, 0);
+    if (first) {
+        DrawArticlePage(article, first, index, 0, 0);
+        DrawPageMarks(article, index);
+    }
     // Also wipes last frame's highlight and whatever the page drew outside the view.
     CopyPanelRows(frame, 0, top);
     CopyPanelRows(frame, bottom, FrameHeight);
-    if (article->BitFont)
-        DrawBitmapText(article->BitFont, FrameWidth, FrameHeight, frame, article->Title, 0x7C00,
-                       56, 41);
+    DrawTitle(article, frame);
     DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
 }
 
@@ -72,5 +73,5 @@ void ArticleViewStep(Article* article)
     }
     PresentFrame(frame);
 
-    if (PeekClick() == 1 || InputState.KeyCode.load() == plat::VK_RETURN) ExecuteLinkCommand();
+    if (PeekClick() == 1 || HeldKey() == plat::VK_RETURN) ExecuteLinkCommand();
 }

@@ -1,6 +1,8 @@
 // The article viewer: the per-frame step, link commands, scrolling and page transitions.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Article;
 struct ArticleLine;
@@ -23,6 +25,26 @@ ArticleLine* FindFirstVisibleLine(Article* article, int32_t* index);
 void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index);
 void ArticleViewStep(Article* article);
 
+// ---- What the reader's own tools lay over the page ----------------------------------------------
+// A part of one segment: bytes From to To of line Line's text.
+struct PageMark {
+    int32_t Line;
+    int32_t From;
+    int32_t To;
+};
+// Written by the main loop (the find), drawn by the step; the marks belong to the document on
+// screen and go with it.
+struct PageOverlayRecord {
+    bool TitleReplaced = false;  // TitleLine is drawn in the title's place
+    std::string TitleLine;
+    std::vector<PageMark> Marks;  // drawn inverted
+};
+extern PageOverlayRecord PageOverlay;
+// The title, or the line in its place, in the bitmap font at (56, 41).
+void DrawTitle(const Article* article, uint16_t* frame);
+// The marks of the page that starts at line `firstIndex`, over the page drawn.
+void DrawPageMarks(Article* article, int32_t firstIndex);
+
 // ---- Link commands -----------------------------------------------------------------------------
 void ExecuteLinkCommand();
 // The command begins with the keyword ("ART:", "PMSX:" ...), ASCII case aside.
@@ -34,6 +56,8 @@ extern int32_t SavedPageIndex;
 // 1 once the document of the saved page has been released.
 extern int32_t SavedPageReleased;
 void RememberPage(Article* article);
+// The row that line `index` is on.
+int32_t RowOfLine(const Article* article, int32_t index);
 // The main loop calls this when it releases a document: the saved page is gone with it.
 void ForgetSavedPage();
 void PageUp(Article* article);
