@@ -164,6 +164,11 @@ void ReleaseArticle(Article* article);
 // ---- Text export -------------------------------------------------------------------------------
 extern int32_t ExportCounter;
 void ExportArticleText(Article* article);
+// The document's bytes with every tag removed, into `out` (at least `size` bytes); returns
+// how many.
+int32_t StripTags(const uint8_t* data, int32_t size, uint8_t* out);
+// What S saves of the document, as UTF-8 (for the clipboard).
+std::string ArticlePlainText(const Article* article);
 
 // ---- Diagnosis -----------------------------------------------------------------------------------
 // A fatal error's text on one line, without the trailing blanks some messages carry.

@@ -41,6 +41,31 @@ int CreateExportFile(std::string* name)
 
 }  // namespace
 
+int32_t StripTags(const uint8_t* data, int32_t size, uint8_t* out)
+{
+    int32_t count = 0;
+    int32_t i = 0;
+    while (i < size) {
+        if (data[i] == '<' && i + 1 < size && data[i + 1] == '#') {
+            // The "#" of "<#" may close the tag itself, as in "<#>".
+            int32_t j = i + 1;
+            while (j + 1 < size && !(data[j] == '#' && data[j + 1] == '>')) ++j;
+            i = j + 2;  // without a closing "#>" the rest goes
+            continue;
+        }
+        out[count++] = data[i++];
+    }
+    return count;
+}
+
+std::string ArticlePlainText(const Article* article)
+{
+    std::string out(size_t(article->FileSize), '\0');
+    const int32_t count =
+        StripTags(article->FileData, article->FileSize, reinterpret_cast<uint8_t*>(out.data()));
+    return text::Utf8FromCodePage437(reinterpret_cast<const uint8_t*>(out.data()), size_t(count));
+}
+
 void ExportArticleText(Article* article)
 {
     std::string name;
@@ -49,18 +74,7 @@ void ExportArticleText(Article* article)
         const uint8_t* data = article->FileData;
         const int32_t size = article->FileSize;
         auto* out = static_cast<uint8_t*>(AllocZeroed(size));
-        int32_t count = 0;
-        int32_t i = 0;
-        while (i < size) {
-            if (data[i] == '<' && i + 1 < size && data[i + 1] == '#') {
-                // The "#" of "<#" may close the tag itself, as in "<#>".
-                int32_t j = i + 1;
-                while (j + 1 < size && !(data[j] == '#' && data[j + 1] == '>')) ++j;
-                i = j + 2;  // without a closing "#>" the rest goes
-                continue;
-            }
-            out[count++] = data[i++];
-        }
+        const int32_t count = StripTags(data, size, out);
         // "saved" only once every byte is in the file; a part written to a full disk goes.
         if (WriteAndClose(fd, out, size_t(count))) {
             std::fprintf(stderr, "export: saved %s\n", name.c_str());

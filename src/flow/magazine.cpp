@@ -111,15 +111,6 @@ void PlayTune(const char* name)
     PlayerOps.PlayModule(name);
 }
 
-// A page move; two-column documents move by both columns unless the half view is on.
-void MovePage(bool up)
-{
-    Article* a = ArticlePointer;
-    RememberPage(a);
-    up ? PageUp(a) : PageDown(a);
-    if (a->TwoColumns && (a->HalfPage == 0 || HalfViewActive == 0)) up ? PageUp(a) : PageDown(a);
-}
-
 void SetScrollPreset(int32_t use, int32_t soft, int32_t plasma, int32_t withoutBackground)
 {
     Settings.UseScroll = use;
@@ -393,6 +384,14 @@ Article* OpenDocument(const char* path)
     return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
 }
 
+void MovePage(bool up)
+{
+    Article* a = ArticlePointer;
+    RememberPage(a);
+    up ? PageUp(a) : PageDown(a);
+    if (a->TwoColumns && (a->HalfPage == 0 || HalfViewActive == 0)) up ? PageUp(a) : PageDown(a);
+}
+
 void ShowDocument(Article* article)
 {
     // A match marked on the page leaves with it.
@@ -433,6 +432,7 @@ void RunMagazine()
     for (;;) {
         if (KeyIs('x') || KeyIs('X')) break;
         RefreshPreview();
+        MovePointerWithStick();
         ArticleViewStep(ArticlePointer);
         if (!RunPass(state)) break;
     }

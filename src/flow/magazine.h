@@ -27,6 +27,8 @@ void KeepReadingPlace();
 bool ResumeAt(const std::vector<PlaceEntry>& place);
 // Puts `article` on screen in place of the document there, which is released.
 void ShowDocument(Article* article);
+// A page up or down; two-column documents move by both columns unless the half view is on.
+void MovePage(bool up);
 // Panels, hot-spot maps with their highlights, the title font.
 void LoadScreenImages();
 void FreeScreenImages();

@@ -65,6 +65,19 @@ void PageDown(Article* article);
 void RowUp(Article* article);
 void RowDown(Article* article);
 
+// ---- Links from the keyboard
+// --------------------------------------------------------------------- A link on the page on
+// screen, for Tab: a point inside it, where the pointer goes.
+struct LinkSpot {
+    int32_t X;
+    int32_t Y;
+    const void* Link;  // its command (text) or its picture: one per link
+};
+// The links of the page on screen, in reading order (a column top to bottom, left to right).
+std::vector<LinkSpot> LinksOnPage(Article* article);
+// The link under (x, y) as the page drawing finds it; null when none.
+const void* LinkAt(Article* article, int32_t x, int32_t y);
+
 // ---- Page transitions --------------------------------------------------------------------------
 // Pixels per slide frame (SoftScrollSpeed).
 int32_t SlideSpeed();
