@@ -1,4 +1,5 @@
 // The opening and closing covers: a dissolve in, a comb wipe out, both paced by the clock.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,15 +13,47 @@
 namespace {
 constexpr uint32_t DissolvePeriod = 40;
 constexpr uint32_t CombPeriod = 18;
+// A long pause is waited out in steps of this, so that a key or a click ends it at once.
+constexpr uint32_t PauseStep = 20;
+
+// The reader pressed a key or a button since `presses` were counted.
+bool Skipped(uint32_t presses) { return InputEvents.Presses != presses; }
+
+// Waits `ms` as one pause would; true when a press came meanwhile.
+bool PauseUnlessSkipped(uint32_t ms, uint32_t presses)
+{
+    const uint32_t start = plat::Clock();
+    for (uint32_t waited = 0; waited < ms; waited = std::min(ms, waited + PauseStep)) {
+        plat::WaitUntilElapsed(start, std::min(ms, waited + PauseStep));
+        if (Skipped(presses)) return true;
+    }
+    return false;
+}
+
+// What skipped the cover does nothing else: its presses are dropped, a click is not a click
+// on the page, and a key still held counts for nothing until it is released (X aside, which
+// leaves as it always did).
+void SwallowSkip()
+{
+    ForgetKeyPresses();
+    ConsumeClick();
+    if (InputState.KeyCode != 'X') IgnoreHeldKey();
+}
 }  // namespace
+
+ClosingCoverRecord ClosingCover;
 
 void ShowOpeningCover()
 {
     QuietTicks = 0xFFFFFF;
+    const uint32_t presses = InputEvents.Presses;
     Picture cover{};
     LoadPng("DATA/begcvr.png", &cover);
     RequireScreenSize(cover.Width, cover.Height, cover.Pixels, "DATA/begcvr.png");
-    plat::Sleep(2000);
+    if (PauseUnlessSkipped(2000, presses)) {
+        std::free(cover.Pixels);
+        return SwallowSkip();
+    }
 
     uint16_t* screen = ComposeBuffer.Pixels;
     std::memset(screen, 0, sizeof(uint16_t) * FramePixels);
@@ -40,15 +73,18 @@ void ShowOpeningCover()
             plat::WaitUntilElapsed(t0, DissolvePeriod);
         t += 4;
         PresentFrame(screen);
+        if (Skipped(presses)) break;
     }
-    PresentFrame(cover.Pixels);
+    if (!Skipped(presses)) PresentFrame(cover.Pixels);
     std::free(cover.Pixels);
-    plat::Sleep(4000);
+    if (Skipped(presses) || PauseUnlessSkipped(4000, presses)) SwallowSkip();
 }
 
 void ShowClosingCover()
 {
     QuietTicks = 0xFFFFFF;
+    const uint32_t presses = InputEvents.Presses;
+    ClosingCover = {presses, false};
     Picture cover{};
     LoadJpeg("DATA/endcvr.jpg", &cover);
     RequireScreenSize(cover.Width, cover.Height, cover.Pixels, "DATA/endcvr.jpg");
@@ -68,6 +104,7 @@ void ShowClosingCover()
                 std::memcpy(dst + FrameWidth - w, src, sizeof(uint16_t) * w);
         }
         PresentFrame(screen);
+        if ((ClosingCover.Skipped = Skipped(presses))) break;
         const uint32_t d = plat::Clock() - t0;
         if (d > CombPeriod)
             w += int(d / CombPeriod) * 4;
@@ -75,6 +112,11 @@ void ShowClosingCover()
             plat::WaitUntilElapsed(t0, CombPeriod);
         w += 4;
     }
-    PresentFrame(cover.Pixels);
+    if (!ClosingCover.Skipped) PresentFrame(cover.Pixels);
     std::free(cover.Pixels);
+}
+
+void HoldClosingCover(uint32_t ms)
+{
+    if (!ClosingCover.Skipped) ClosingCover.Skipped = PauseUnlessSkipped(ms, ClosingCover.Presses);
 }

@@ -319,7 +319,7 @@ void Leave()
     font_bitmap = nullptr;
     DefaultFont = nullptr;
     // The closing cover stays on screen meanwhile.
-    plat::Sleep(2000);
+    HoldClosingCover(2000);
     CdControl(CD_STOP);
     text::DeleteDC(CompatibleHDC);
     CompatibleHDC = nullptr;

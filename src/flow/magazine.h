@@ -37,5 +37,13 @@ void FreeScreenImages();
 extern Article* ArticlePointer;
 extern BitmapFont* TitleFont;
 
+// A key, a click or a controller button skips the opening cover, and ends the closing one.
 void ShowOpeningCover();
 void ShowClosingCover();
+struct ClosingCoverRecord {
+    uint32_t Presses = 0;  // counted when it began
+    bool Skipped = false;
+};
+extern ClosingCoverRecord ClosingCover;
+// The closing cover stays on screen for `ms`, less when the reader presses something.
+void HoldClosingCover(uint32_t ms);

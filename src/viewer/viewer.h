@@ -25,7 +25,7 @@ ArticleLine* FindFirstVisibleLine(Article* article, int32_t* index);
 void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index);
 void ArticleViewStep(Article* article);
 
-// ---- What the reader's own tools lay over the page ----------------------------------------------
+// ---- What the reader's own tools lay over the page -------------------------------------------
 // A part of one segment: bytes From to To of line Line's text.
 struct PageMark {
     int32_t Line;
@@ -65,9 +65,8 @@ void PageDown(Article* article);
 void RowUp(Article* article);
 void RowDown(Article* article);
 
-// ---- Links from the keyboard
-// --------------------------------------------------------------------- A link on the page on
-// screen, for Tab: a point inside it, where the pointer goes.
+// ---- Links from the keyboard --------------------------------------------------------------------
+// A link on the page on screen, for Tab: a point inside it, where the pointer goes.
 struct LinkSpot {
     int32_t X;
     int32_t Y;

@@ -1,5 +1,6 @@
-# The reader's own tools on the sample issue: links from the keyboard and a game controller,
-# the find line, the document's text on the clipboard, and the place kept for the next run.
+# The reader's own tools on the sample issue: the covers skipped, links from the keyboard and a
+# game controller, the find line, the document's text on the clipboard, and the place kept
+# for the next run.
 source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
 
 cp "$ISSUE" "$MIVORA_BUILD_DIR"/issue/Msx*.xm .
@@ -15,6 +16,11 @@ print((l["left"] + l["right"]) // 2, 60 + l["top"] - top + (l["bottom"] - l["top
 run r-menu 'move 300 200' 'frames 2' 'shot menu.png' "move $X $Y" 'frames 2' 'shot lit.png' \
     "click $X $Y" 'frames 2' 'move 300 200' 'frames 2' 'shot edit.png'
 other_shot menu.png lit.png "the editorial's link lit"
+
+# A key in the opening cover: the contents page at once.
+printf 'dialog 101\nmove 300 200\nms 3000\ntap 32\nframes 2\nshot skipped.png\ntap 88\n' >skip.txt
+replay skip.txt
+same_shot menu.png skipped.png "the cover skipped"
 
 # Tab, then Enter; the d-pad's right, then A.
 run r-tab 'move 300 200' 'frames 2' 'tap 9' 'frames 2' 'shot tab.png' 'tap 13' 'frames 2' \
