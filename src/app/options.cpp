@@ -36,7 +36,16 @@ constexpr const char kHelp[] =
     "Settings: mivora.cfg in the issue's folder when it holds one, else\n"
     "$XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/). Saved articles (S): art-N.txt in\n"
     "the current folder when it is writable, else $XDG_DOCUMENTS_DIR or the home folder.\n"
-    "The reading place: $XDG_STATE_HOME/mivora/ (~/.local/state/mivora/).\n";
+    "The reading place: $XDG_STATE_HOME/mivora/ (~/.local/state/mivora/).\n"
+    "\n"
+    "Keys: arrows, Page Up/Down, Home, End scroll; click or Enter follows a link, Esc or a right\n"
+    "click goes back; Tab/Shift+Tab the next/previous link of the page; / or Ctrl+F find,\n"
+    "Enter the next match; F3/Shift+F3 the next/previous match once a search has been made\n"
+    "(before that F3 is the dissolve preset of F1-F4); Ctrl+C copies the document's text;\n"
+    "H help, P panel, 0 half view, 1-3 tunes, F9 music off, F5-F8 and F11 CD; S saves the text;\n"
+    "Print Screen or F12 a screenshot; Alt+Enter full screen, Alt+S scaling; X leaves.\n"
+    "A game controller: d-pad rows and links, shoulders pages, A follows, B back, Start help,\n"
+    "the left stick the pointer. A key or a click skips the opening cover.\n";
 
 int Refuse(const char* what, const char* arg)
 {
