@@ -101,16 +101,7 @@ std::string Html(const std::u32string& text)
         case '"': out += "&quot;"; continue;
         default: break;
         }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        text::AppendUtf8(out, uint32_t(c));
     }
     return out;
 }

@@ -17,6 +17,8 @@ uint8_t CodePage437Of(uint32_t character);
 // Text of the code page as UTF-8: a line end (CR LF, CR or LF) becomes "\n", a tab stays, every
 // other byte is the character the fonts show for it.
 std::string Utf8FromCodePage437(const uint8_t* bytes, size_t length);
+// A character (a Unicode code point) appended as UTF-8.
+void AppendUtf8(std::string& out, uint32_t character);
 // The code points of UTF-8 text; none for text that is not UTF-8.
 std::vector<uint32_t> Utf8CodePoints(const std::string& utf8);
 // The small letter of a capital that has its small letter in the code page too (A-Z, the
