@@ -143,7 +143,6 @@ bool GoToMatch(const std::string& query, bool forward)
     if (hit.Document != current && !OpenThroughHistory(doc.Path.c_str())) return false;
     Find.MatchDocument = hit.Document;
     Find.MatchAt = hit.At;
-    Find.MatchLength = query.size();
     MarkMatch(doc, hit.At, query.size());
     return true;
 }

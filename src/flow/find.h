@@ -15,10 +15,9 @@ struct FindRecord {
     bool NotFound = false;  // "not found" after the text, until the next key
     std::string Text;       // as typed, code page 437
     std::string Query;      // the last search, as typed
-    // The last match: its document in the index, where in its text, how long; -1 none.
+    // The last match: its document in the index (-1 none) and where in its text.
     int32_t MatchDocument = -1;
     size_t MatchAt = 0;
-    size_t MatchLength = 0;
 };
 extern FindRecord Find;
 

@@ -10,6 +10,7 @@
 #include "core/fatal.h"
 #include "core/input.h"
 #include "flow/find.h"
+#include "flow/issue_index.h"
 #include "flow/presses.h"
 #include "flow/preview.h"
 #include "flow/resume.h"
@@ -284,6 +285,14 @@ bool RunPass(LoopState& state)
 
 void SetUp()
 {
+    // The reader's own tools start afresh, also when one process runs the magazine again.
+    Find = FindRecord{};
+    PageOverlay = PageOverlayRecord{};
+    HeldKeyRules = HeldKeyFilter{};
+    StickPointer = StickPointerRecord{};
+    ForgetKeyPresses();
+    ForgetIssueIndex();
+    ReadingPlaceState.File.clear();
     ComposeBuffer = {FrameWidth, FrameHeight,
                      static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels))};
     ScratchBuffer = static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels));
