@@ -17,7 +17,7 @@ namespace {
 constexpr const char kVersion[] = "mivora 1.1\n";
 
 constexpr const char kHelp[] =
-    "Usage: mivora [-win | --window | --fullscreen] [--preview] [ISSUE]\n"
+    "Usage: mivora [-win | --window | --fullscreen] [--preview] [--from-start] [ISSUE]\n"
     "Shows one issue of the Mivora disk magazine.\n"
     "\n"
     "ISSUE is a folder holding mivora.rs, or an issue's archive file of any name. Without it\n"

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 
@@ -154,7 +156,9 @@ plat::DialogTemplate SetupTemplate()
 
 std::string TuneTitle(const char* fileName)
 {
-    std::FILE* file = std::fopen(fileName, "rb");
+    // Beside the issue, where the player finds it; a FIFO of that name must not stop the dialog.
+    std::string why;
+    std::FILE* file = plat::OpenRegularStream(InIssueFolder(fileName).c_str(), &why);
     if (!file) return fileName;
     char header[37];
     size_t got = std::fread(header, 1, sizeof header, file);

@@ -32,5 +32,6 @@ plat::DialogTemplate LauncherTemplate();
 plat::DialogTemplate SetupTemplate();
 
 // The caption of a starting-tune button: the module's title (bytes 17-36 of an XM header,
-// trailing blanks removed), or the file name when it is missing or not an XM module.
+// trailing blanks removed), or the file name when it is missing, not a regular file or not an
+// XM module. The file is the one in the folder.
 std::string TuneTitle(const char* fileName);

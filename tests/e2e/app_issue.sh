@@ -34,7 +34,7 @@ while IFS='|' read -r args want stream text; do
         check "$args: nothing started" test ! -s "$WORK/out.txt"
     fi
 done <<'CASES'
---help|0|out|Usage: mivora [-win | --window | --fullscreen] [--preview] [ISSUE]
+--help|0|out|Usage: mivora [-win | --window | --fullscreen] [--preview] [--from-start] [ISSUE]
 --version|0|out|mivora 1.
 --window --help|0|out|--fullscreen
 --frobnicate|2|err|mivora: unknown option '--frobnicate' (see mivora --help)

@@ -1,11 +1,13 @@
 // The launcher and setup dialog procedures, driven through the dialog manager.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/dialog.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
@@ -243,11 +245,14 @@ TEST(TuneTitles, ModuleNameOrFileName)
     const std::pair<const char*, std::string> cases[] = {
         {"named.xm", "Deep Blue"}, {"padded.xm", "Abc"}, {"blank.xm", "blank.xm"},
         {"other.xm", "other.xm"},  {"short.xm", "short.xm"}, {"missing.xm", "missing.xm"},
+        {"fifo.xm", "fifo.xm"},  // not waited for
     };
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    ASSERT_EQ(mkfifo((dir / "fifo.xm").c_str(), 0600), 0);
+    // The issue's folder, not the current one.
+    const std::string oldFolder = IssueFolder;
+    IssueFolder = dir.string();
     for (const auto& [file, title] : cases) EXPECT_EQ(TuneTitle(file), title) << file;
-    std::filesystem::current_path(old);
+    IssueFolder = oldFolder;
     std::filesystem::remove_all(dir);
 }
 
