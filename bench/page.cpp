@@ -55,7 +55,7 @@ void BM_DrawArticlePage(benchmark::State& state)
     article.MouseY = 200;
     DrawArticlePage(&article, article.Lines, 0, 0, 0);  // the first frame fills the caches
     for (auto _ : state) {
-        LinkCommand[0] = 0;
+        PageDrawing.LinkCommand[0] = 0;
         DrawArticlePage(&article, article.Lines, 0, 0, 0);
         benchmark::ClobberMemory();
     }

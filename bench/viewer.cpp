@@ -74,7 +74,7 @@ bool SetUpOnce()
             break;
         }
     }
-    const HotSpotMap& map = CurrentHotSpots;
+    const HotSpotMap& map = Panels.CurrentHotSpots;
     for (int i = map.Width * HighlightTopRow; i < map.Width * map.Height; ++i)
         if (map.Values[i] == 5) {
             ButtonX = i % map.Width;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         article.MouseY = size > 1 ? data[1] * 2 : 0;
         const int32_t middle = article.ArtLinesNum / 2;
         for (int32_t mode = 0; mode < 3; ++mode) {
-            LinkCommand[0] = 0;
+            PageDrawing.LinkCommand[0] = 0;
             DrawArticlePage(&article, article.Lines, 0, 0, mode);
             DrawArticlePage(&article, article.Lines + middle, middle, mode * 100, mode);
         }

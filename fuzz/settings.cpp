@@ -118,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      error))
         std::abort();
     // What the last run left that a fresh process does not have.
-    WorkerFinished = 0;
-    RunRequested = SetupRequested = SaveRequested = 0;
+    WorkerFinished = false;
+    ResetLaunch();
     InputState.KeyCode = 0;
     InputState.ButtonState = 0;
     InputState.ClickLatch = 1;
-    ScrollEffectPending = CrossFadePending = OpenRequested = 0;
+    ResetViewer();
     try {
         MivoraMain(0, nullptr);
     } catch (const FatalErrorThrown&) {

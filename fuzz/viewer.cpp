@@ -37,13 +37,14 @@ constexpr char OtherDocument[] =
 // past the last one.
 void SetUpPanels()
 {
-    for (Picture* panel : {&Panel0, &Panel1}) {
+    for (Picture* panel : {&Panels.Panel0, &Panels.Panel1}) {
         *panel = {FrameWidth, FrameHeight,
                   static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels))};
         for (int i = 0; i < FramePixels; ++i)
-            panel->Pixels[i] = static_cast<uint16_t>(panel == &Panel0 ? i & 0x7FFF : 0x1234 ^ (i >> 3));
+            panel->Pixels[i] =
+                static_cast<uint16_t>(panel == &Panels.Panel0 ? i & 0x7FFF : 0x1234 ^ (i >> 3));
     }
-    for (HotSpotMap* map : {&HotSpots0, &HotSpots1}) {
+    for (HotSpotMap* map : {&Panels.HotSpots0, &Panels.HotSpots1}) {
         map->Width = FrameWidth;
         map->Height = FrameHeight;
         map->Values = static_cast<uint8_t*>(AllocZeroed(FramePixels));
@@ -56,8 +57,9 @@ void SetUpPanels()
             map->HighlightPixels[v] = pixels;
         }
     }
-    TransitionMap = {FrameWidth, FrameHeight, static_cast<uint8_t*>(AllocZeroed(FramePixels))};
-    for (int i = 0; i < FramePixels; ++i) TransitionMap.Indices[i] = static_cast<uint8_t>(i * 7 % 20);
+    IndexedPicture& order = Panels.TransitionMap;
+    order = {FrameWidth, FrameHeight, static_cast<uint8_t*>(AllocZeroed(FramePixels))};
+    for (int i = 0; i < FramePixels; ++i) order.Indices[i] = static_cast<uint8_t>(i * 7 % 20);
     SelectPanelVariant(1);
 }
 
@@ -133,11 +135,11 @@ void MovePage(Article* a, bool up)
 
 void OpenRequestedDocument(Article*& a)
 {
-    if (OpenRequested != 1) return;
-    OpenRequested = 0;
+    const char* path = TakeOpenRequest();
+    if (!path) return;
     Close(a);
-    a = Open(RequestedPath);
-    if (Settings.CrossFade == 1) CrossFadePending = 1;
+    a = Open(path);
+    if (Settings.CrossFade == 1) RequestCrossFade();
 }
 
 // What the main loop does after the step: clicks at the screen sides page, a requested
@@ -192,9 +194,10 @@ void Act(FuzzedDataProvider& in, Article*& a)
     }
     case 13: {
         // Any command, not only those of the document's links.
-        const std::string command = in.ConsumeRandomLengthString(sizeof LinkCommand + 8);
-        std::memset(LinkCommand, 0, sizeof LinkCommand);
-        std::strncpy(LinkCommand, command.c_str(), sizeof LinkCommand - 1);
+        const std::string command =
+            in.ConsumeRandomLengthString(sizeof PageDrawing.LinkCommand + 8);
+        std::memset(PageDrawing.LinkCommand, 0, sizeof PageDrawing.LinkCommand);
+        std::strncpy(PageDrawing.LinkCommand, command.c_str(), sizeof PageDrawing.LinkCommand - 1);
         ExecuteLinkCommand();
         OpenRequestedDocument(a);
         return;
@@ -222,10 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Settings.UseScroll = Settings.SoftScroll | Settings.PlasmaLike;
     // The setup dialog's four speeds, and a few that only a hand-made file holds.
     Settings.SoftScrollSpeed = in.PickValueInArray({4, 8, 16, 32, 0, -3, 640, 100000});
-    ScrollEffectPending = 0;
-    CrossFadePending = 0;
-    OpenRequested = 0;
-    ForgetSavedPage();
+    ResetViewer();
     InputState.CursorX = 0;
     InputState.CursorY = 0;
     InputState.ButtonState = 0;

@@ -81,9 +81,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             std::fputs(kVersion, stdout);
             return 0;
         } else if (option && std::strcmp(arg, "--window") == 0) {
-            options->windowed = 1;
+            options->windowed = true;
         } else if (option && std::strcmp(arg, "--fullscreen") == 0) {
-            options->windowed = 0;
+            options->windowed = false;
         } else if (option && std::strcmp(arg, "--preview") == 0) {
             options->preview = true;
         } else if (option && std::strcmp(arg, "--from-start") == 0) {

@@ -3,7 +3,7 @@
 #include <string>
 
 struct CommandLineOptions {
-    int windowed = 0;
+    bool windowed = false;
     bool preview = false;  // --preview: ISSUE is an unpacked issue folder, watched for changes
     bool fromStart = false;  // --from-start: the saved reading place is not used
     std::string issue;  // as given; empty when none

@@ -5,12 +5,12 @@
 
 #include "platform/platform.h"
 
-extern std::atomic<int32_t> WorkerFinished;
+extern std::atomic<bool> WorkerFinished;
 extern plat::CursorHandle SavedCursor;
 extern plat::CursorHandle ArrowCursor;
 
 // 1 when the command line begins with the four bytes "-win".
-int32_t IsWindowedCommandLine(const char* commandLine);
+bool IsWindowedCommandLine(const char* commandLine);
 // The whole program on the current platform, given the arguments after the program's name;
 // returns the exit status of a normal end (or of --help, --version, a refused option).
 int MivoraMain(int argc, const char* const* argv);

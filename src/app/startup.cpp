@@ -19,13 +19,13 @@
 #include "sound/cd.h"
 #include "sound/player.h"
 
-std::atomic<int32_t> WorkerFinished{0};
+std::atomic<bool> WorkerFinished{false};
 plat::CursorHandle SavedCursor;
 plat::CursorHandle ArrowCursor;
 
-int32_t IsWindowedCommandLine(const char* commandLine)
+bool IsWindowedCommandLine(const char* commandLine)
 {
-    return commandLine && std::strncmp(commandLine, "-win", 4) == 0 ? 1 : 0;
+    return commandLine && std::strncmp(commandLine, "-win", 4) == 0;
 }
 
 void RestoreCursor()
@@ -44,7 +44,7 @@ void FatalCleanup()
 void WorkerThread()
 {
     RunMagazine();
-    WorkerFinished = 1;
+    WorkerFinished = true;
     plat::SendClose();
 }
 
@@ -59,7 +59,7 @@ int MivoraMain(int argc, const char* const* argv)
     const int status = ParseCommandLine(argc, argv, &options);
     if (status >= 0) return status;
     AddCleanup(FatalCleanup, CleanupWhen::FatalError);
-    if (options.windowed) WindowedMode = 1;
+    if (options.windowed) WindowedMode = true;
     ReadingPlaceState.FromStart = options.fromStart;
 
     if (options.preview)
@@ -74,14 +74,14 @@ int MivoraMain(int argc, const char* const* argv)
     AddCleanup(RestoreCursorAtExit);
 
     std::string error;
-    if (!plat::CreateMainWindow(WindowedMode == 1, MainWindowProc, ArrowCursor, error))
+    if (!plat::CreateMainWindow(WindowedMode, MainWindowProc, ArrowCursor, error))
         FatalError(("CreateWindow FAILED !\n" + error).c_str());
 
     LoadSettings();
-    CursorHideEnabled = 0;
+    CursorHideEnabled = false;
     RunLaunchDialogs();
     // Only this run: mivora.cfg keeps the reader's choice.
-    if (WindowedMode == 1) Settings.UseBltFast = 0;
+    if (WindowedMode) Settings.UseBltFast = 0;
 
     plat::ShowMainWindow();
     InitDisplay();
@@ -91,7 +91,7 @@ int MivoraMain(int argc, const char* const* argv)
     InitPlayer(&PlayerOps, module, Settings.SoundQuality, kind);
 
     std::thread worker(WorkerThread);
-    if (Settings.CursorHide == 1) CursorHideEnabled = 1;
+    if (Settings.CursorHide == 1) CursorHideEnabled = true;
     plat::RunMessageLoop();
 
     // The quit message comes only after the worker set WorkerFinished, so this is quick.

@@ -8,7 +8,7 @@
 #include "platform/text/text.h"
 
 uint32_t CursorTimerId;
-std::atomic<int32_t> CursorHideEnabled{0};
+std::atomic<bool> CursorHideEnabled{false};
 int32_t LastCursorX, LastCursorY;
 
 void CursorHideTick()
@@ -89,7 +89,7 @@ intptr_t MainWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
     case plat::WM_CLOSE:
     case plat::WM_DESTROY:
         // Closing is refused until the magazine has ended.
-        if (WorkerFinished == 1) plat::PostQuit();
+        if (WorkerFinished) plat::PostQuit();
         return 1;
     case plat::WM_KEYDOWN:
         KeyDown(static_cast<int32_t>(wParam), lParam);
@@ -108,7 +108,7 @@ intptr_t MainWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
         InputEvents.StickY = static_cast<int16_t>(wParam >> 16 & 0xFFFF);
         return 1;
     case plat::WM_TIMER:
-        if (CursorHideEnabled != 0 && wParam == CursorTimerIdent) CursorHideTick();
+        if (CursorHideEnabled && wParam == CursorTimerIdent) CursorHideTick();
         return 1;
     case plat::WM_LBUTTONUP:
     case plat::WM_RBUTTONUP:

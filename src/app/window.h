@@ -11,5 +11,5 @@ void CursorHideTick();
 
 constexpr uint32_t CursorTimerIdent = 1638;
 extern uint32_t CursorTimerId;
-extern std::atomic<int32_t> CursorHideEnabled;
+extern std::atomic<bool> CursorHideEnabled;
 extern int32_t LastCursorX, LastCursorY;

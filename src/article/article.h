@@ -132,9 +132,16 @@ void DrawArticleIcons(Article* article, Picture* surface, int32_t firstRowY);
 void FreeArticleIcons(Article* article);
 
 // ---- Page drawing --------------------------------------------------------------------------
-extern int32_t ColumnOffset;
-extern text::Font* SelectedFont;
-extern char LinkCommand[512];
+// Owner: the page drawing (article/page.cpp, pictures.cpp); the viewer empties LinkCommand
+// before each frame with ClearLinkCommand.
+struct PageDrawingRecord {
+    int32_t ColumnOffset = 0;            // x of the column being drawn
+    text::Font* SelectedFont = nullptr;  // the font last selected into CompatibleHDC
+    char LinkCommand[512] = {};          // the link under the mouse in the frame composed
+};
+extern PageDrawingRecord PageDrawing;
+void ResetPageDrawing();
+void ClearLinkCommand();
 
 // Draws into font_bitmap through CompatibleHDC. Mode 0 normal page, 1 both halves show the
 // same lines, 2 only the second column.

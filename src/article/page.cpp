@@ -5,9 +5,11 @@
 #include "article/article.h"
 #include "core/input.h"
 
-int32_t ColumnOffset = 0;
-text::Font* SelectedFont = nullptr;
-char LinkCommand[512] = {};
+PageDrawingRecord PageDrawing;
+
+void ResetPageDrawing() { PageDrawing = PageDrawingRecord{}; }
+
+void ClearLinkCommand() { std::memset(PageDrawing.LinkCommand, 0, sizeof PageDrawing.LinkCommand); }
 
 namespace {
 
@@ -32,7 +34,7 @@ int32_t WalkColumn(Article* a, int32_t start, int32_t dy, ColumnWork work, Pictu
 
 void SelectDefaults()
 {
-    SelectedFont = DefaultFont;
+    PageDrawing.SelectedFont = DefaultFont;
     if (!CompatibleHDC) return;
     if (DefaultFont) text::SelectFont(CompatibleHDC, DefaultFont);
     text::SetTextCharacterExtra(CompatibleHDC, 0);
@@ -44,21 +46,21 @@ void SelectDefaults()
 void TestLinkHover(Article* article, ArticleLine* line, int32_t dy)
 {
     if (line->IsLink != 1 || !line->Command) return;
-    const int32_t c = ColumnOffset;
+    const int32_t c = PageDrawing.ColumnOffset;
     const int32_t mx = article->MouseX;
     const int32_t my = article->MouseY;
     if (line->Left + c < mx && mx < line->Right + c && line->Top + dy < my &&
-        my < line->Bottom + dy && LinkCommand[0] == 0) {
-        std::strncpy(LinkCommand, line->Command, sizeof LinkCommand - 1);
-        LinkCommand[sizeof LinkCommand - 1] = 0;
+        my < line->Bottom + dy && PageDrawing.LinkCommand[0] == 0) {
+        std::strncpy(PageDrawing.LinkCommand, line->Command, sizeof PageDrawing.LinkCommand - 1);
+        PageDrawing.LinkCommand[sizeof PageDrawing.LinkCommand - 1] = 0;
     }
 }
 
 void DrawArticleLine(Article* article, ArticleLine* line, int32_t dy, Picture* surface)
 {
     if (!line->Text) return;
-    const bool hovered =
-        line->IsLink == 1 && line->Command && std::strcmp(line->Command, LinkCommand) == 0;
+    const bool hovered = line->IsLink == 1 && line->Command &&
+                         std::strcmp(line->Command, PageDrawing.LinkCommand) == 0;
     const uint8_t red = line->Color[0], green = line->Color[1], blue = line->Color[2];
 
     if (line->BitmapText == 1) {
@@ -67,16 +69,16 @@ void DrawArticleLine(Article* article, ArticleLine* line, int32_t dy, Picture* s
                                   : uint16_t(((red * 128) & 0x7C00) + ((green * 4) & 0x03E0) + blue / 8);
         auto draw = hovered ? DrawBitmapTextHover : DrawBitmapText;
         draw(article->BitFont, surface->Width, surface->Height, surface->Pixels, line->Text, colour,
-             line->Left + ColumnOffset, line->Top + dy);
+             line->Left + PageDrawing.ColumnOffset, line->Top + dy);
         return;
     }
 
     text::DC* dc = CompatibleHDC;
     if (!dc) return;
-    if (line->Font != SelectedFont) {
+    if (line->Font != PageDrawing.SelectedFont) {
         // A missing font leaves the last one selected, as a failed selection would.
         if (line->Font) text::SelectFont(dc, line->Font);
-        SelectedFont = line->Font;
+        PageDrawing.SelectedFont = line->Font;
     }
     text::SetTextCharacterExtra(dc, 0);
     text::SetTextColor(dc, hovered ? text::RGB(255, 0, 0) : text::RGB(red, green, blue));
@@ -86,13 +88,14 @@ void DrawArticleLine(Article* article, ArticleLine* line, int32_t dy, Picture* s
     } else {
         text::SetTextJustification(dc, 0, 0);
     }
-    text::TextOut(dc, line->Left + ColumnOffset, line->Top + dy, line->Text, line->Length);
+    text::TextOut(dc, line->Left + PageDrawing.ColumnOffset, line->Top + dy, line->Text,
+                  line->Length);
 }
 
 void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t x, int32_t mode)
 {
     if (!first) return;
-    ColumnOffset = x;
+    PageDrawing.ColumnOffset = x;
     if (x < 0 || x >= 640) return;
     if (firstIndex < 0 || firstIndex >= a->ArtLinesNum || !font_bitmap) return;
     Picture surface{font_bitmap->Width, font_bitmap->Height, font_bitmap->Pixels};
@@ -104,17 +107,17 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
     const int32_t n = WalkColumn(a, firstIndex, dy, ColumnWork::Hover, &surface);
 
     if (mode == 1) {
-        ColumnOffset = x;
+        PageDrawing.ColumnOffset = x;
         WalkColumn(a, firstIndex, dy, ColumnWork::Draw, &surface);
-        ColumnOffset = x + 320;
+        PageDrawing.ColumnOffset = x + 320;
         WalkColumn(a, firstIndex, dy, ColumnWork::Draw, &surface);
-        ColumnOffset = x;
+        PageDrawing.ColumnOffset = x;
         DrawArticleIcons(a, &surface, f);
-        ColumnOffset = x + 320;
+        PageDrawing.ColumnOffset = x + 320;
         DrawArticleIcons(a, &surface, f);
     } else if (mode == 2) {
         const int32_t k = WalkColumn(a, firstIndex, dy, ColumnWork::Count, &surface);
-        ColumnOffset = x + 320;
+        PageDrawing.ColumnOffset = x + 320;
         if (a->TwoColumns == 1 && firstIndex + k < a->ArtLinesNum) {
             const int32_t s = firstIndex + k;
             const int32_t f2 = a->Lines[s].Top;
@@ -125,9 +128,9 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
         const bool twoColumns = a->TwoColumns == 1 && x + 320 < 640;
         if (twoColumns && firstIndex + n < a->ArtLinesNum) {
             const int32_t s = firstIndex + n;
-            ColumnOffset = x + 320;
+            PageDrawing.ColumnOffset = x + 320;
             WalkColumn(a, s, a->ViewTop - a->Lines[s].Top, ColumnWork::Hover, &surface);
-            ColumnOffset = x;
+            PageDrawing.ColumnOffset = x;
         }
         const int32_t k = WalkColumn(a, firstIndex, dy, ColumnWork::Draw, &surface);
         bool second = false;
@@ -135,20 +138,20 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
         if (twoColumns && firstIndex + k < a->ArtLinesNum) {
             const int32_t s = firstIndex + k;
             f2 = a->Lines[s].Top;
-            ColumnOffset = x + 320;
+            PageDrawing.ColumnOffset = x + 320;
             WalkColumn(a, s, a->ViewTop - f2, ColumnWork::Draw, &surface);
-            ColumnOffset = x;
+            PageDrawing.ColumnOffset = x;
             second = true;
         }
         SelectDefaults();
         DrawArticleIcons(a, &surface, f);
         if (second) {
-            ColumnOffset = x + 320;
+            PageDrawing.ColumnOffset = x + 320;
             DrawArticleIcons(a, &surface, f2);
         }
     }
 
-    ColumnOffset = x;
+    PageDrawing.ColumnOffset = x;
     SelectDefaults();
 }
 
@@ -213,7 +216,7 @@ void ReleaseArticle(Article* article)
         }
     }
     if (CompatibleHDC && DefaultFont) text::SelectFont(CompatibleHDC, DefaultFont);
-    SelectedFont = DefaultFont;
+    PageDrawing.SelectedFont = DefaultFont;
     ArticleFontNode* node = article->Fonts;
     while (node) {
         ArticleFontNode* next = node->Next;

@@ -42,8 +42,8 @@ void ResolvePicture(const LoadedPictures& loaded, const char* name, Picture* out
 
 void CopyLinkCommand(const char* command)
 {
-    std::strncpy(LinkCommand, command, sizeof LinkCommand - 1);
-    LinkCommand[sizeof LinkCommand - 1] = 0;
+    std::strncpy(PageDrawing.LinkCommand, command, sizeof PageDrawing.LinkCommand - 1);
+    PageDrawing.LinkCommand[sizeof PageDrawing.LinkCommand - 1] = 0;
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void DrawArticleIcons(Article* article, Picture* surface, int32_t firstRowY)
 {
     const int32_t v = article->ViewTop;
     const int32_t b = article->ViewBottom;
-    const int32_t c = ColumnOffset;
+    const int32_t c = PageDrawing.ColumnOffset;
     for (ArticleIcon* icon = article->Icons; icon; icon = icon->Next) {
         const int32_t y0 = v + (icon->Y - firstRowY);
         const int32_t x0 = icon->X + c;
@@ -161,7 +161,7 @@ void DrawArticleIcons(Article* article, Picture* surface, int32_t firstRowY)
         const Picture& hover = icon->HoverImage;
         BlitKeyed(&hover, surface, x0, y0, x0 + hover.Width, std::min(y0 + hover.Height, b), v);
         // A hover picture without a command is decoration only.
-        if (LinkCommand[0] == 0 && icon->Command) CopyLinkCommand(icon->Command);
+        if (PageDrawing.LinkCommand[0] == 0 && icon->Command) CopyLinkCommand(icon->Command);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "setup/settings.h"
 
-int32_t WindowedMode;
+bool WindowedMode = false;
 int32_t PixelFormat = 0;
 std::recursive_mutex DisplayLock;
 
@@ -73,8 +73,8 @@ void InitDisplay()
     DisplayInitialised = 1;
     plat::ScreenLayout layout = plat::ScreenLayout::Rgb555;
     std::string error;
-    if (!plat::OpenDisplay(WindowedMode == 1, Settings.WaitVsync == 1, Settings.UseBltFast == 1,
-                           layout, error)) {
+    if (!plat::OpenDisplay(WindowedMode, Settings.WaitVsync == 1, Settings.UseBltFast == 1, layout,
+                           error)) {
         lock.unlock();
         FatalError(error.c_str());
     }

@@ -7,8 +7,8 @@ constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 480;
 constexpr int FramePixels = FrameWidth * FrameHeight;
 
-// 1 for a window ("-win"), 0 for full screen; set by start-up before InitDisplay.
-extern int32_t WindowedMode;
+// A window ("-win"), not the full screen; set by start-up before InitDisplay.
+extern bool WindowedMode;
 extern int32_t PixelFormat;  // 0 Rgb555, 1 Rgb565, 2 Xrgb8888
 // Guards the display in set-up, every presentation and release.
 extern std::recursive_mutex DisplayLock;

@@ -97,7 +97,8 @@ const std::vector<IndexedDocument>& IssueDocuments()
         for (const IndexedDocument& doc : index.Documents)
             known = known || MemberNamesMatch(doc.Path.c_str(), queue[next].c_str());
         // A longer path is a link the reader refuses to follow.
-        if (known || queue[next].size() >= sizeof RequestedPath || !HasMember(queue[next].c_str()))
+        if (known || queue[next].size() >= sizeof Viewer.RequestedPath ||
+            !HasMember(queue[next].c_str()))
             continue;
         IndexedDocument doc;
         doc.Path = queue[next];

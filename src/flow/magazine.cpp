@@ -36,16 +36,20 @@ struct HistorySlot {
     int32_t TopRow;
 };
 
-HistorySlot History[HistorySize];
-int32_t HistoryDepth = -1;
-uint8_t HalfViewToggle = 0;
-int32_t HalfViewAllowed = 0;
-int32_t HalfViewActive = 0;
+// The documents left behind and the half view, for one run. Owner: the main loop (this file).
+struct NavigationRecord {
+    HistorySlot History[HistorySize];
+    int32_t HistoryDepth = -1;  // -1: nothing stacked
+    bool HalfViewToggle = false;
+    bool HalfViewAllowed = false;  // this pass: the settings and the document allow it
+    bool HalfViewActive = false;
+};
+NavigationRecord Navigation;
 
 // The loop's own state for one run.
 struct LoopState {
-    int32_t BackRequested = 0;
-    int32_t MusicOff = 0;
+    bool BackRequested = false;
+    bool MusicOff = false;
     bool Leave = false;
 };
 
@@ -77,11 +81,12 @@ void Pause() { plat::Sleep(RepeatPause); }
 // chain of "next article" links) reads on, and Esc still goes back 32 documents.
 void PushHistory(const HistorySlot& slot)
 {
-    if (HistoryDepth == HistorySize - 1) {
-        std::memmove(History, History + 1, sizeof History - sizeof History[0]);
-        --HistoryDepth;
+    NavigationRecord& n = Navigation;
+    if (n.HistoryDepth == HistorySize - 1) {
+        std::memmove(n.History, n.History + 1, sizeof n.History - sizeof n.History[0]);
+        --n.HistoryDepth;
     }
-    History[++HistoryDepth] = slot;
+    n.History[++n.HistoryDepth] = slot;
 }
 
 // The document at `path` replaces the one on screen; false when it does not lay out and the
@@ -91,7 +96,7 @@ bool SwitchDocument(const char* path)
     Article* next = OpenNextDocument(path);
     if (!next && PreviewActive()) return false;
     ShowDocument(next);
-    if (Settings.CrossFade == 1) CrossFadePending = 1;
+    if (Settings.CrossFade == 1) RequestCrossFade();
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     return true;
 }
@@ -124,7 +129,7 @@ void RunCommand(int32_t c, LoopState& state)
 {
     Article* a = ArticlePointer;
     switch (c) {
-    case plat::VK_ESCAPE: state.BackRequested = 1; break;
+    case plat::VK_ESCAPE: state.BackRequested = true; break;
     case plat::VK_PRIOR:
     case plat::VK_LEFT: MovePage(true); Pause(); break;
     case plat::VK_NEXT:
@@ -158,13 +163,11 @@ void RunCommand(int32_t c, LoopState& state)
     case '3': PlayTune("Msx2.xm"); break;
     case 'H':
         if (!SameName(a->FileName, HelpPath)) {
-            std::memset(RequestedPath, 0, sizeof RequestedPath);
-            std::strcpy(RequestedPath, HelpPath);
-            OpenRequested = 1;
+            RequestOpen(HelpPath);
         }
         break;
     case 'P':
-        SelectPanelVariant(PanelVariant == 1 ? 0 : 1);
+        SelectPanelVariant(Panels.PanelVariant == 1 ? 0 : 1);
         Pause();
         break;
     case plat::VK_F1: SetScrollPreset(0, 0, 0, 0); break;
@@ -180,12 +183,12 @@ void RunCommand(int32_t c, LoopState& state)
     case plat::VK_F8: CdControl(CD_STOP); break;
     case plat::VK_F9:
         PlayerOps.StopModule();
-        state.MusicOff = 1;
+        state.MusicOff = true;
         break;
     case plat::VK_F10:
         CdControl(CD_STOP);
         PlayerOps.ResumeModule();
-        state.MusicOff = 0;
+        state.MusicOff = false;
         break;
     case plat::VK_F11:
         CdControl(CD_EJECT);
@@ -207,7 +210,7 @@ bool HalfViewSettings()
 
 int32_t HotSpotUnderClick()
 {
-    const HotSpotMap& map = CurrentHotSpots;
+    const HotSpotMap& map = Panels.CurrentHotSpots;
     if (!map.Values) return 0;
     const int64_t p = int64_t(InputState.CursorY.load()) * map.Width + InputState.CursorX.load();
     int32_t v = (p >= 0 && p < int64_t(map.Width) * map.Height) ? map.Values[p] : 0;
@@ -222,13 +225,13 @@ bool RunPass(LoopState& state)
     Article* a = ArticlePointer;
     if (KeyIs('s') || KeyIs('S')) ExportArticleText(a);
 
-    HalfViewAllowed = a->HalfPage != 0 && HalfViewSettings();
+    Navigation.HalfViewAllowed = a->HalfPage != 0 && HalfViewSettings();
     if (KeyIs('0')) {
-        HalfViewToggle ^= 1;
+        Navigation.HalfViewToggle = !Navigation.HalfViewToggle;
         Pause();
     }
-    HalfViewActive = HalfViewToggle == 1 && HalfViewAllowed == 1;
-    a->HalfView = HalfViewActive;
+    Navigation.HalfViewActive = Navigation.HalfViewToggle && Navigation.HalfViewAllowed;
+    a->HalfView = Navigation.HalfViewActive;
 
     int32_t c = HeldKey();
     plat::InputPolled();
@@ -238,12 +241,12 @@ bool RunPass(LoopState& state)
     case 3: c = plat::VK_DOWN; break;
     case 4: c = plat::VK_LEFT; break;
     case 5:
-        if (state.MusicOff == 0) {
+        if (!state.MusicOff) {
             c = plat::VK_F9;
-            state.MusicOff = 1;
+            state.MusicOff = true;
         } else {
             c = plat::VK_F10;
-            state.MusicOff = 0;
+            state.MusicOff = false;
         }
         Pause();
         break;
@@ -253,7 +256,7 @@ bool RunPass(LoopState& state)
     }
     RunCommand(c, state);
 
-    if (PeekClick() == 2) state.BackRequested = 1;
+    if (PeekClick() == 2) state.BackRequested = true;
     if (PeekClick() == 1) {
         const int32_t x = InputState.CursorX.load();
         if (x < 10)
@@ -262,18 +265,17 @@ bool RunPass(LoopState& state)
             MovePage(false);
     }
 
-    if (OpenRequested == 1) {
-        OpenRequested = 0;
-        OpenThroughHistory(RequestedPath);
+    if (const char* path = TakeOpenRequest()) {
+        OpenThroughHistory(path);
         Pause();
     }
-    if (state.BackRequested == 1) {
-        state.BackRequested = 0;
-        if (HistoryDepth >= 0) {
-            if (SwitchDocument(History[HistoryDepth].Path)) {
+    if (state.BackRequested) {
+        state.BackRequested = false;
+        if (Navigation.HistoryDepth >= 0) {
+            if (SwitchDocument(Navigation.History[Navigation.HistoryDepth].Path)) {
                 // A preview's document may have become shorter meanwhile.
-                KeepRow(ArticlePointer, History[HistoryDepth].TopRow);
-                --HistoryDepth;
+                KeepRow(ArticlePointer, Navigation.History[Navigation.HistoryDepth].TopRow);
+                --Navigation.HistoryDepth;
                 KeepReadingPlace();
             }
             Pause();
@@ -288,6 +290,7 @@ void SetUp()
     // The reader's own tools start afresh, also when one process runs the magazine again.
     Find = FindRecord{};
     PageOverlay = PageOverlayRecord{};
+    ResetViewer();
     HeldKeyRules = HeldKeyFilter{};
     StickPointer = StickPointerRecord{};
     ForgetKeyPresses();
@@ -301,8 +304,7 @@ void SetUp()
 
     CreateTextObjects();
 
-    HistoryDepth = -1;
-    HalfViewToggle = 0;
+    Navigation = NavigationRecord{};
     ArticlePointer = OpenDocument("ARTS/menu.lg2");
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     SelectPanelVariant(1);
@@ -351,8 +353,8 @@ bool OpenThroughHistory(const char* path)
 void KeepReadingPlace()
 {
     ReadingPlace place;
-    for (int32_t i = 0; i <= HistoryDepth; ++i)
-        place.push_back({History[i].Path, History[i].TopRow});
+    for (int32_t i = 0; i <= Navigation.HistoryDepth; ++i)
+        place.push_back({Navigation.History[i].Path, Navigation.History[i].TopRow});
     place.push_back({ArticlePointer->FileName, ArticlePointer->TopRow});
     SaveReadingPlace(place);
 }
@@ -364,9 +366,9 @@ bool ResumeAt(const ReadingPlace& place)
     if (!article) return false;
     ShowDocument(article);
     KeepRow(article, place.back().TopRow);
-    HistoryDepth = -1;
+    Navigation.HistoryDepth = -1;
     for (size_t i = 0; i + 1 < place.size(); ++i) {
-        HistorySlot& slot = History[++HistoryDepth];
+        HistorySlot& slot = Navigation.History[++Navigation.HistoryDepth];
         std::snprintf(slot.Path, sizeof slot.Path, "%s", place[i].Path.c_str());
         slot.TopRow = place[i].TopRow;
     }
@@ -398,7 +400,8 @@ void MovePage(bool up)
     Article* a = ArticlePointer;
     RememberPage(a);
     up ? PageUp(a) : PageDown(a);
-    if (a->TwoColumns && (a->HalfPage == 0 || HalfViewActive == 0)) up ? PageUp(a) : PageDown(a);
+    if (a->TwoColumns && (a->HalfPage == 0 || !Navigation.HalfViewActive))
+        up ? PageUp(a) : PageDown(a);
 }
 
 void ShowDocument(Article* article)
@@ -424,13 +427,6 @@ void FreeScreenImages()
         std::free(TitleFont);
         TitleFont = nullptr;
     }
-    std::free(Panel0.Pixels);
-    std::free(Panel1.Pixels);
-    std::free(TransitionMap.Indices);
-    Panel0 = {};
-    Panel1 = {};
-    CurrentPanel = {};
-    TransitionMap = {};
     FreePanelImages();
 }
 

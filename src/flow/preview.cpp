@@ -62,11 +62,11 @@ struct ScreenImages {
 
 void Swap(ScreenImages& other)
 {
-    std::swap(Panel0, other.Panel0);
-    std::swap(Panel1, other.Panel1);
-    std::swap(HotSpots0, other.HotSpots0);
-    std::swap(HotSpots1, other.HotSpots1);
-    std::swap(TransitionMap, other.TransitionMap);
+    std::swap(Panels.Panel0, other.Panel0);
+    std::swap(Panels.Panel1, other.Panel1);
+    std::swap(Panels.HotSpots0, other.HotSpots0);
+    std::swap(Panels.HotSpots1, other.HotSpots1);
+    std::swap(Panels.TransitionMap, other.TransitionMap);
     std::swap(TitleFont, other.TitleFont);
 }
 
@@ -140,7 +140,7 @@ void RefreshPreview()
     } catch (const FatalErrorThrown& fatal) {
         FreeScreenImages();
         Swap(old);
-        SelectPanelVariant(PanelVariant);
+        SelectPanelVariant(Panels.PanelVariant);
         ShowProblem("error: " + OneLineMessage(fatal.text));
         return;
     }
@@ -148,7 +148,7 @@ void RefreshPreview()
     if (!fresh) {
         FreeScreenImages();
         Swap(old);
-        SelectPanelVariant(PanelVariant);
+        SelectPanelVariant(Panels.PanelVariant);
         return;
     }
     KeepRow(fresh, ArticlePointer->TopRow);
@@ -156,5 +156,5 @@ void RefreshPreview()
     Swap(old);
     FreeScreenImages();
     Swap(old);
-    SelectPanelVariant(PanelVariant);
+    SelectPanelVariant(Panels.PanelVariant);
 }

@@ -12,9 +12,9 @@
 #include "platform/platform.h"
 #include "setup/settings.h"
 
-int32_t RunRequested;
-int32_t SetupRequested;
-int32_t SaveRequested;
+LaunchRecord Launch;
+
+void ResetLaunch() { Launch = LaunchRecord{}; }
 
 using plat::ControlKind;
 
@@ -174,16 +174,12 @@ intptr_t LauncherDialogProc(plat::Dialog& dialog, uint32_t message, uintptr_t wP
 {
     if (message != plat::WM_COMMAND) return 0;
     switch (CommandId(wParam)) {
-    case IDC_RUN:
-        RunRequested = 1;
-        break;
+    case IDC_RUN: Launch.RunRequested = true; break;
     case IDC_ENTER_SETUP:
-        SetupRequested = 1;
-        RunRequested = 1;
+        Launch.SetupRequested = true;
+        Launch.RunRequested = true;
         break;
-    case IDC_EXIT:
-        RunRequested = 0;
-        break;
+    case IDC_EXIT: Launch.RunRequested = false; break;
     default:  // Enter, Escape and the close box end nothing
         return 0;
     }
@@ -206,12 +202,10 @@ intptr_t SetupDialogProc(plat::Dialog& dialog, uint32_t message, uintptr_t wPara
             Settings.SoftScroll = 0;
             Settings.PlasmaLike = 0;
         }
-        RunRequested = CommandId(wParam) == plat::IDOK ? 1 : 0;
+        Launch.RunRequested = CommandId(wParam) == plat::IDOK;
         plat::EndDialog(dialog, CommandId(wParam));
         break;
-    case IDC_SAVE_SETUP:
-        SaveRequested = 1;
-        break;
+    case IDC_SAVE_SETUP: Launch.SaveRequested = true; break;
     default:
         break;
     }
@@ -226,7 +220,7 @@ void RunLaunchDialogs()
     launcher.Template = LauncherTemplate();
     launcher.Proc = LauncherDialogProc;
     plat::RunModalDialog(launcher);
-    if (SetupRequested == 1) {
+    if (Launch.SetupRequested) {
         plat::Dialog setup;
         setup.Template = SetupTemplate();
         setup.Proc = SetupDialogProc;
@@ -234,7 +228,7 @@ void RunLaunchDialogs()
     }
     NormalizeScrollSettings();
     std::string why;
-    if (SaveRequested == 1 && !SaveSettings(&why))
+    if (Launch.SaveRequested && !SaveSettings(&why))
         plat::MessageBox("WARNING", ("Settings not saved !\n" + why).c_str());
-    if (RunRequested == 0) std::exit(0);
+    if (!Launch.RunRequested) std::exit(0);
 }

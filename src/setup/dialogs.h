@@ -15,10 +15,14 @@ enum : int32_t {
     IDC_SPEED_32 = 215, IDC_PLASMALIKE = 555, IDC_USE_SCROLL = 666, IDC_CURSOR_HIDE = 969,
 };
 
-// Flags of the dialog stage.
-extern int32_t RunRequested;
-extern int32_t SetupRequested;
-extern int32_t SaveRequested;
+// What the reader asked for in the dialogs. Owner: the dialogs (setup/dialogs.cpp).
+struct LaunchRecord {
+    bool RunRequested = false;
+    bool SetupRequested = false;
+    bool SaveRequested = false;
+};
+extern LaunchRecord Launch;
+void ResetLaunch();
 
 // Launcher, then setup on request; normalises and stores the settings. Returns only when the
 // magazine is to run; otherwise the process ends with status 0.

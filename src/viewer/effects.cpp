@@ -42,7 +42,7 @@ void DissolveEffect(int32_t viewTop, int32_t viewBottom)
 {
     const uint16_t* frame = FrameBuffer();
     uint16_t* screen = ComposeBuffer.Pixels;
-    const uint8_t* order = TransitionMap.Indices;
+    const uint8_t* order = Panels.TransitionMap.Indices;
     const int32_t first = viewTop * FrameWidth;
     const int32_t end = viewBottom * FrameWidth;
     for (uint8_t k = 0; k < 16; ++k) {
@@ -95,26 +95,26 @@ void SlideWithoutBackground(Article* article)
     const int32_t offset = article->HalfView == 1 ? s + 320 : s;
     if (offset >= FrameWidth) {
         // A slide of no frames: the frame keeps what is on screen.
-        ScrollEffectPending = 0;
+        Viewer.ScrollEffectPending = false;
         return;
     }
     uint16_t* frame = FrameBuffer();
     const int32_t top = article->ViewTop;
     const int32_t bottom = article->ViewBottom;
-    const int32_t direction = ScrollEffectDirection;
+    const int32_t direction = Viewer.ScrollEffectDirection;
 
-    std::memset(LinkCommand, 0, sizeof LinkCommand);
+    ClearLinkCommand();
     article->MouseX = 0;
     article->MouseY = 0;
 
     // The outgoing page. When its document has been released since, the view rows of the
     // last presented frame stand in for it.
-    if (!SavedPageReleased) {
+    if (!Viewer.SavedPageReleased) {
         FillRows(frame, top, bottom);
         const int32_t moreBelow = article->MoreBelow;
         int32_t mode = 0;
         if (article->HalfView == 1) mode = direction == 1 ? 1 : 2;
-        DrawArticlePage(article, SavedPageLine, SavedPageIndex, 0, mode);
+        DrawArticlePage(article, Viewer.SavedPageLine, Viewer.SavedPageIndex, 0, mode);
         article->MoreBelow = moreBelow;
     }
     std::memcpy(ComposeBuffer.Pixels, frame, RowBytes * FrameHeight);
@@ -122,8 +122,8 @@ void SlideWithoutBackground(Article* article)
     FillRows(frame, top, bottom);
     DrawArticlePage(article, first, index, 0, 0);
     DrawPageMarks(article, index);
-    CopyRows(frame, CurrentPanel.Pixels, 0, top);
-    CopyRows(frame, CurrentPanel.Pixels, bottom, FrameHeight);
+    CopyRows(frame, Panels.CurrentPanel.Pixels, 0, top);
+    CopyRows(frame, Panels.CurrentPanel.Pixels, bottom, FrameHeight);
     DrawTitle(article, frame);
     DrawHotSpotHighlight(FrameWidth, FrameHeight, frame);
 
@@ -134,13 +134,13 @@ void SlideWithoutBackground(Article* article)
     // The frame holds what is on screen again: an effect of the next step (the cross-fade of
     // a document opened meanwhile) starts from it.
     std::memcpy(frame, ScratchBuffer, RowBytes * FrameHeight);
-    ScrollEffectPending = 0;
+    Viewer.ScrollEffectPending = false;
 }
 
 void CompositeOverPanel(uint16_t* destination, const uint16_t* source, int32_t firstRow,
                         int32_t endRow)
 {
-    const uint16_t* panel = CurrentPanel.Pixels;
+    const uint16_t* panel = Panels.CurrentPanel.Pixels;
     // Pixels go in pairs: only a pair that is black on both pixels shows the panel.
     for (int32_t i = firstRow * FrameWidth; i < endRow * FrameWidth; i += 2) {
         const uint16_t* from = (source[i] | source[i + 1]) ? source + i : panel + i;

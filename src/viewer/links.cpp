@@ -1,6 +1,5 @@
 // The commands links carry: open a document, drive the CD and the music, open a URL or a mail
 // message, switch the panel.
-#include <cstring>
 
 #include "article/article.h"
 #include "platform/platform.h"
@@ -24,13 +23,9 @@ bool CommandIs(const char* command, const char* keyword)
 
 void ExecuteLinkCommand()
 {
-    const char* command = LinkCommand;
+    const char* command = PageDrawing.LinkCommand;
     if (CommandIs(command, "ART:")) {
-        const char* path = command + 4;
-        // A longer path would be cut into the name of some other document.
-        if (std::strlen(path) >= sizeof(RequestedPath)) return;
-        std::strcpy(RequestedPath, path);
-        OpenRequested = 1;
+        RequestOpen(command + 4);
         return;
     }
     if (CommandIs(command, "CD_TRAY")) {

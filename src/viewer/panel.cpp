@@ -8,14 +8,7 @@
 #include "core/input.h"
 #include "data/archive.h"
 
-Picture Panel0;
-Picture Panel1;
-Picture CurrentPanel;
-HotSpotMap HotSpots0;
-HotSpotMap HotSpots1;
-HotSpotMap CurrentHotSpots;
-int32_t PanelVariant;
-IndexedPicture TransitionMap;
+PanelRecord Panels;
 
 namespace {
 
@@ -40,6 +33,15 @@ void LoadHighlight(HotSpotMap& map, int value, const char* name)
     map.HighlightPixels[value] = size / 2;
 }
 
+void LoadMapValues(HotSpotMap& map, const char* name)
+{
+    IndexedPicture values{};
+    LoadScreenGif(name, &values);
+    map.Width = values.Width;
+    map.Height = values.Height;
+    map.Values = values.Indices;
+}
+
 void FreeMap(HotSpotMap& map)
 {
     for (int v = 0; v < 256; ++v) {
@@ -57,43 +59,35 @@ void BadPictureSize(const char* name) { FatalErrorF("Bad picture size - file: %s
 
 void LoadPanelPictures()
 {
-    LoadScreenPng("DATA/panel0.png", &Panel0);
-    LoadScreenPng("DATA/panel1.png", &Panel1);
+    LoadScreenPng("DATA/panel0.png", &Panels.Panel0);
+    LoadScreenPng("DATA/panel1.png", &Panels.Panel1);
 }
 
 void LoadHotSpotMaps()
 {
-    LoadScreenGif("DATA/pmap.gif", &TransitionMap);
+    LoadScreenGif("DATA/pmap.gif", &Panels.TransitionMap);
 
     static const char* const buttons[] = {"data/butt_1.dat", "data/butt_2.dat", "data/butt_3.dat",
                                           "data/butt_4.dat", "data/butt_5.dat", "data/butt_6.dat"};
-    for (int v = 1; v <= 6; ++v) LoadHighlight(HotSpots0, v, buttons[v - 1]);
-    IndexedPicture map{};
-    LoadScreenGif("DATA/smap.gif", &map);
-    HotSpots0.Width = map.Width;
-    HotSpots0.Height = map.Height;
-    HotSpots0.Values = map.Indices;
+    for (int v = 1; v <= 6; ++v) LoadHighlight(Panels.HotSpots0, v, buttons[v - 1]);
+    LoadMapValues(Panels.HotSpots0, "DATA/smap.gif");
 
     static const char* const tabs[] = {"data/tt_5.dat", "data/tt_6.dat", "data/tt_7.dat"};
-    for (int v = 5; v <= 7; ++v) LoadHighlight(HotSpots1, v, tabs[v - 5]);
-    map = {};
-    LoadScreenGif("DATA/smap2.gif", &map);
-    HotSpots1.Width = map.Width;
-    HotSpots1.Height = map.Height;
-    HotSpots1.Values = map.Indices;
+    for (int v = 5; v <= 7; ++v) LoadHighlight(Panels.HotSpots1, v, tabs[v - 5]);
+    LoadMapValues(Panels.HotSpots1, "DATA/smap2.gif");
 }
 
 void SelectPanelVariant(int32_t variant)
 {
     // Shares pixels and maps: switching copies no image data.
-    CurrentPanel = variant == 0 ? Panel0 : Panel1;
-    CurrentHotSpots = variant == 0 ? HotSpots0 : HotSpots1;
-    PanelVariant = variant;
+    Panels.CurrentPanel = variant == 0 ? Panels.Panel0 : Panels.Panel1;
+    Panels.CurrentHotSpots = variant == 0 ? Panels.HotSpots0 : Panels.HotSpots1;
+    Panels.PanelVariant = variant;
 }
 
 void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels)
 {
-    const HotSpotMap& map = CurrentHotSpots;
+    const HotSpotMap& map = Panels.CurrentHotSpots;
     if (!map.Values) return;
     const int64_t mapSize = int64_t(map.Width) * map.Height;
     const int64_t p = int64_t(InputState.CursorY.load()) * map.Width + InputState.CursorX.load();
@@ -117,7 +111,20 @@ void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels)
 
 void FreePanelImages()
 {
-    FreeMap(HotSpots0);
-    FreeMap(HotSpots1);
-    CurrentHotSpots = HotSpotMap{};
+    std::free(Panels.Panel0.Pixels);
+    std::free(Panels.Panel1.Pixels);
+    std::free(Panels.TransitionMap.Indices);
+    Panels.Panel0 = {};
+    Panels.Panel1 = {};
+    Panels.CurrentPanel = {};
+    Panels.TransitionMap = {};
+    FreeMap(Panels.HotSpots0);
+    FreeMap(Panels.HotSpots1);
+    Panels.CurrentHotSpots = HotSpotMap{};
+}
+
+void ResetPanels()
+{
+    FreePanelImages();
+    Panels = PanelRecord{};
 }

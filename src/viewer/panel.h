@@ -19,22 +19,29 @@ struct HotSpotMap {
 // First screen row a highlight paints.
 constexpr int HighlightTopRow = 395;
 
-extern Picture Panel0;
-extern Picture Panel1;
-extern Picture CurrentPanel;  // shares the pixels of Panel0 or Panel1
-extern HotSpotMap HotSpots0;
-extern HotSpotMap HotSpots1;
-extern HotSpotMap CurrentHotSpots;  // a copy of HotSpots0 or HotSpots1, data shared
-extern int32_t PanelVariant;
-extern IndexedPicture TransitionMap;
+// Owner: the panel (viewer/panel.cpp), which loads, selects and frees it; the live preview
+// swaps in freshly loaded sets.
+struct PanelRecord {
+    Picture Panel0{};
+    Picture Panel1{};
+    Picture CurrentPanel{};  // shares the pixels of Panel0 or Panel1
+    HotSpotMap HotSpots0{};
+    HotSpotMap HotSpots1{};
+    HotSpotMap CurrentHotSpots{};  // a copy of HotSpots0 or HotSpots1, data shared
+    int32_t PanelVariant = 0;
+    IndexedPicture TransitionMap{};
+};
+extern PanelRecord Panels;
 
 void LoadPanelPictures();
 void LoadHotSpotMaps();
 void SelectPanelVariant(int32_t variant);
 void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels);
-// Highlights and hot-spot values of both variants; the panel pictures and the transition map
-// are freed by RunMagazine.
+// Pictures, hot-spot maps, highlights and the transition map of both variants; the variant
+// chosen stays.
 void FreePanelImages();
+// Everything freed, and the variant as at the start of a run.
+void ResetPanels();
 
 // Every full-screen picture is addressed as 640 x 480; anything else is refused by name,
 // its freshly loaded `data` freed first.

@@ -18,8 +18,8 @@ bool AnythingBelowView(const Article* a, int32_t from, int32_t top)
 void RequestEffect(int32_t direction)
 {
     if (Settings.SoftScroll == 1 || Settings.PlasmaLike == 1) {
-        ScrollEffectPending = 1;
-        ScrollEffectDirection = direction;
+        Viewer.ScrollEffectPending = true;
+        Viewer.ScrollEffectDirection = direction;
     }
 }
 
@@ -59,16 +59,16 @@ int32_t RowOfLine(const Article* article, int32_t index)
 
 void RememberPage(Article* article)
 {
-    SavedPageIndex = 0;
-    SavedPageLine = FindFirstVisibleLine(article, &SavedPageIndex);
-    SavedPageReleased = 0;
+    Viewer.SavedPageIndex = 0;
+    Viewer.SavedPageLine = FindFirstVisibleLine(article, &Viewer.SavedPageIndex);
+    Viewer.SavedPageReleased = false;
 }
 
 void ForgetSavedPage()
 {
-    SavedPageLine = nullptr;
-    SavedPageIndex = -1;
-    SavedPageReleased = 1;
+    Viewer.SavedPageLine = nullptr;
+    Viewer.SavedPageIndex = -1;
+    Viewer.SavedPageReleased = true;
 }
 
 void RowUp(Article* article)

@@ -18,7 +18,7 @@ constexpr size_t RowBytes = sizeof(uint16_t) * FrameWidth;
 void CopyPanelRows(uint16_t* frame, int32_t first, int32_t end)
 {
     if (end > first)
-        std::memcpy(frame + first * FrameWidth, CurrentPanel.Pixels + first * FrameWidth,
+        std::memcpy(frame + first * FrameWidth, Panels.CurrentPanel.Pixels + first * FrameWidth,
                     RowBytes * (end - first));
 }
 
@@ -43,32 +43,32 @@ void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index)
 
 void ArticleViewStep(Article* article)
 {
-    if (ScrollEffectPending == 1 && Settings.ScrollWithoutBackground == 1) {
+    if (Viewer.ScrollEffectPending && Settings.ScrollWithoutBackground == 1) {
         SlideWithoutBackground(article);
         return;
     }
     uint16_t* frame = FrameBuffer();
     // The frame still holds what was presented last: the effects start from it.
-    if (ScrollEffectPending == 1 || CrossFadePending == 1)
+    if (Viewer.ScrollEffectPending || Viewer.CrossFadePending)
         std::memcpy(ComposeBuffer.Pixels, frame, RowBytes * FrameHeight);
 
     TrackMouse(article);
-    std::memset(LinkCommand, 0, sizeof LinkCommand);
+    ClearLinkCommand();
     int32_t index = -1;
     ArticleLine* first = FindFirstVisibleLine(article, &index);
     if (!first) return;
     ComposeArticleFrame(article, first, index);
 
-    if (ScrollEffectPending == 1) {
+    if (Viewer.ScrollEffectPending) {
         if (Settings.PlasmaLike == 1)
             DissolveEffect(article->ViewTop, article->ViewBottom);
         else
-            SlideEffect(article->ViewTop, article->ViewBottom, ScrollEffectDirection,
+            SlideEffect(article->ViewTop, article->ViewBottom, Viewer.ScrollEffectDirection,
                         SlideSpeed(), false);
-        ScrollEffectPending = 0;
+        Viewer.ScrollEffectPending = false;
     }
-    if (CrossFadePending == 1) {
-        CrossFadePending = 0;
+    if (Viewer.CrossFadePending) {
+        Viewer.CrossFadePending = false;
         CrossFadeEffect();
     }
     PresentFrame(frame);

@@ -7,12 +7,31 @@
 struct Article;
 struct ArticleLine;
 
-// ---- Requests between the viewer and the main loop ----------------------------------------
-extern int32_t ScrollEffectPending;
-extern int32_t ScrollEffectDirection;  // 1: the new page follows the old one, 2: it precedes it
-extern int32_t CrossFadePending;
-extern int32_t OpenRequested;
-extern char RequestedPath[256];
+// ---- The viewer's state: requests between it and the main loop, the page saved for a slide ----
+// Owner: the viewer (src/viewer); the main loop raises and takes its requests through the
+// functions below.
+struct ViewerRecord {
+    bool ScrollEffectPending = false;
+    int32_t ScrollEffectDirection = 0;  // 1: the new page follows the old one, 2: it precedes it
+    bool CrossFadePending = false;
+    bool OpenRequested = false;
+    char RequestedPath[256] = {};
+    // The page on screen before a page move, drawn as the outgoing one of the slide without
+    // background.
+    ArticleLine* SavedPageLine = nullptr;
+    int32_t SavedPageIndex = -1;
+    bool SavedPageReleased = false;  // its document has been released since
+};
+extern ViewerRecord Viewer;
+// Everything as at the start of a run.
+void ResetViewer();
+// A document is to be opened at the end of this pass; false, and nothing asked, for a path
+// too long for RequestedPath.
+bool RequestOpen(const char* path);
+// The path asked for, once; null when nothing is.
+const char* TakeOpenRequest();
+// The next step blends the old frame into the new document.
+void RequestCrossFade();
 
 // ---- The step ----------------------------------------------------------------------------------
 // The frame being composed: the pixels of font_bitmap.
@@ -32,8 +51,8 @@ struct PageMark {
     int32_t From;
     int32_t To;
 };
-// Written by the main loop (the find), drawn by the step; the marks belong to the document on
-// screen and go with it.
+// Owner: the main loop (src/flow: the find writes it, a change of document clears the marks);
+// drawn by the step. The marks belong to the document on screen and go with it.
 struct PageOverlayRecord {
     bool TitleReplaced = false;  // TitleLine is drawn in the title's place
     std::string TitleLine;
@@ -51,10 +70,6 @@ void ExecuteLinkCommand();
 bool CommandIs(const char* command, const char* keyword);
 
 // ---- Scrolling ---------------------------------------------------------------------------------
-extern ArticleLine* SavedPageLine;
-extern int32_t SavedPageIndex;
-// 1 once the document of the saved page has been released.
-extern int32_t SavedPageReleased;
 void RememberPage(Article* article);
 // The row that line `index` is on.
 int32_t RowOfLine(const Article* article, int32_t index);

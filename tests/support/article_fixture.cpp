@@ -19,8 +19,7 @@ void ArticleTest::SetUp()
     scratch_.emplace();
     CreateTextObjects();
     ASSERT_NE(DefaultFont, nullptr);
-    std::memset(LinkCommand, 0, sizeof LinkCommand);
-    ColumnOffset = 0;
+    ResetPageDrawing();
     std::memset(&bitFont_, 0, sizeof bitFont_);
     std::memset(&article_, 0, sizeof article_);
 }

@@ -16,7 +16,7 @@ TEST(CommandLineOptions, PreviewTakesTheIssueFolder)
         CommandLineOptions options;
         EXPECT_EQ(ParseCommandLine(int(args.size()), args.data(), &options), -1);
         EXPECT_EQ(options.preview, preview);
-        EXPECT_EQ(options.windowed, 1);
+        EXPECT_TRUE(options.windowed);
         EXPECT_EQ(options.issue, "folder");
     }
 }
@@ -37,7 +37,8 @@ TEST(CommandLineOptions, WindowChoiceAndIssue)
 {
     struct Case {
         std::vector<const char*> args;
-        int status, windowed;
+        int status;
+        bool windowed;
         const char* issue;
     };
     const Case cases[] = {

@@ -34,8 +34,8 @@ protected:
         InputState.KeyCode = 0;
         QuietTicks = 0;
         LastCursorX = LastCursorY = 0;
-        CursorHideEnabled = 0;
-        WorkerFinished = 0;
+        CursorHideEnabled = false;
+        WorkerFinished = false;
         InputEvents.ShiftHeld = InputEvents.CtrlHeld = false;
         InputEvents.Presses = 0;
         ForgetKeyPresses();
@@ -230,13 +230,13 @@ TEST_F(WindowProcTest, CloseWaitsForTheWorker)
 {
     EXPECT_EQ(MainWindowProc(WM_CLOSE, 0, 0), 1);
     EXPECT_EQ(MainWindowProc(WM_DESTROY, 0, 0), 1);
-    WorkerFinished = 1;
+    WorkerFinished = true;
     EXPECT_EQ(MainWindowProc(WM_CLOSE, 0, 0), 1);  // now posts the quit
 }
 
 TEST_F(WindowProcTest, CursorHidesAfterTwentyOneQuietTicksAndReturnsOnMove)
 {
-    CursorHideEnabled = 1;
+    CursorHideEnabled = true;
     MainWindowProc(WM_MOUSEMOVE, 0, Mouse(100, 50));
     MainWindowProc(WM_TIMER, CursorTimerIdent, 0);  // sees the move
     EXPECT_EQ(QuietTicks, 0u);
@@ -257,7 +257,7 @@ TEST_F(WindowProcTest, CursorHidesAfterTwentyOneQuietTicksAndReturnsOnMove)
 
 TEST_F(WindowProcTest, CoversHideTheCursorAtTheNextTick)
 {
-    CursorHideEnabled = 1;
+    CursorHideEnabled = true;
     QuietTicks = 0xFFFFFF;
     MainWindowProc(WM_TIMER, CursorTimerIdent, 0);
     EXPECT_LT(CursorCount(), 0);
@@ -268,16 +268,16 @@ TEST_F(WindowProcTest, TimerDoesNothingWhenDisabledOrForeign)
     for (int tick = 0; tick < 30; ++tick) MainWindowProc(WM_TIMER, CursorTimerIdent, 0);
     EXPECT_EQ(QuietTicks, 0u);
     EXPECT_GE(CursorCount(), 0);
-    CursorHideEnabled = 1;
+    CursorHideEnabled = true;
     for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(MainWindowProc(WM_TIMER, 7, 0), 1);
     EXPECT_EQ(QuietTicks, 0u);
 }
 
 TEST(CommandLine, WinIsAFourBytePrefix)
 {
-    const std::pair<const char*, int32_t> cases[] = {
-        {"-win", 1}, {"-window", 1}, {"-win extra", 1}, {"-Win", 0}, {" -win", 0},
-        {"-wi", 0},  {"", 0},        {"win", 0},
+    const std::pair<const char*, bool> cases[] = {
+        {"-win", 1},  {"-window", 1}, {"-win extra", 1}, {"-Win", 0},
+        {" -win", 0}, {"-wi", 0},     {"", 0},           {"win", 0},
     };
     for (auto [line, windowed] : cases) EXPECT_EQ(IsWindowedCommandLine(line), windowed) << line;
 }

@@ -63,7 +63,7 @@ TEST_F(TwoColumnPage, SecondColumnContinuesThreeHundredTwentyToTheRight)
     EXPECT_TRUE(AnyInk(0, 60, 24, 76));      // row 0
     EXPECT_TRUE(AnyInk(320, 60, 344, 76));   // row 20 at the top of column two
     EXPECT_FALSE(AnyInk(24, 60, 320, 396));  // nothing between the columns
-    EXPECT_STREQ(LinkCommand, "ART:r");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "ART:r");
     EXPECT_TRUE(AnyPixel(320, 140, 344, 156, 0x7C00));
     EXPECT_EQ(a.MoreBelow, 0);  // the second column reached the end
 }
@@ -139,7 +139,7 @@ TEST_F(ArticleTest, HoveredBitmapLinkIsBoxed)
     a.MouseY = 64;
     Clear();
     DrawArticlePage(&a, a.Lines, 0, 0, 0);
-    EXPECT_STREQ(LinkCommand, "ART:b");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "ART:b");
     EXPECT_EQ(Pixel(0, 60), 0x7C00);
     EXPECT_EQ(Pixel(1, 60), 0x1DE0);
     EXPECT_EQ(Pixel(15, 75), 0x1DE0);

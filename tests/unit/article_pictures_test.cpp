@@ -135,7 +135,7 @@ TEST_F(ArticleTest, IconWithOneStarHasHoverAndNoCommand)
     a.MouseY = 61;
     DrawArticlePage(&a, a.Lines, 0, 0, 0);
     EXPECT_EQ(Pixel(0, 60), kBlue);
-    EXPECT_STREQ(LinkCommand, "");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "");
 }
 
 TEST_F(ArticleTest, IconsArePlacedAtThePen)
@@ -249,27 +249,27 @@ protected:
 TEST_F(HoverPrecedence, TextLinkWinsButHoverPictureIsDrawn)
 {
     Page("<#ICON=DATA/a.png*DATA/b.png*ART:pic#><#SELC=ART:text#>abcdef<#ENDS#>", 10, 68);
-    EXPECT_STREQ(LinkCommand, "ART:text");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "ART:text");
     EXPECT_EQ(Pixel(70, 70), kBlue);  // the picture paints over the text
 }
 
 TEST_F(HoverPrecedence, PictureAloneBecomesTheLink)
 {
     Page("<#ICON=DATA/a.png*DATA/b.png*ART:pic#><#SELC=ART:text#>abcdef<#ENDS#>", 70, 68);
-    EXPECT_STREQ(LinkCommand, "ART:pic");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "ART:pic");
 }
 
 TEST_F(HoverPrecedence, OverlappingHoverPicturesFirstCommandWins)
 {
     Page("<#ICON=DATA/a.png*DATA/b.png*ART:one#><#ICON=DATA/a.png*DATA/c.png*ART:two#>", 70, 68);
-    EXPECT_STREQ(LinkCommand, "ART:one");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "ART:one");
     EXPECT_EQ(Pixel(70, 70), kGrey);  // both hover pictures drawn, the second on top
 }
 
 TEST_F(HoverPrecedence, MouseOffPictureShowsPlainPicture)
 {
     Page("<#ICON=DATA/a.png*DATA/b.png*ART:pic#>", 70, 100);
-    EXPECT_STREQ(LinkCommand, "");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "");
     EXPECT_EQ(Pixel(70, 70), kGreen);
     EXPECT_EQ(Pixel(70, 76), 0);
 }
@@ -277,7 +277,7 @@ TEST_F(HoverPrecedence, MouseOffPictureShowsPlainPicture)
 TEST_F(HoverPrecedence, LinkTextDrawnRedOnlyWhenHovered)
 {
     Page("<#SELC=ART:a#>abcd\r\nefgh<#ENDS#>\r\nijkl", 0, 68);  // exactly on the left edge
-    EXPECT_STREQ(LinkCommand, "");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "");
     EXPECT_FALSE(AnyPixel(0, 60, 40, 92, kRed));
     EXPECT_TRUE(AnyPixel(0, 60, 40, 76, kGrey));
 }
@@ -285,7 +285,7 @@ TEST_F(HoverPrecedence, LinkTextDrawnRedOnlyWhenHovered)
 TEST_F(HoverPrecedence, LinkOverTwoRowsAndSameCommandHighlightTogether)
 {
     Page("<#SELC=ART:a#>abcd\r\nefgh<#ENDS#>\r\nijkl\r\n<#SELC=ART:a#>mnop<#ENDS#>", 10, 84);
-    EXPECT_STREQ(LinkCommand, "ART:a");
+    EXPECT_STREQ(PageDrawing.LinkCommand, "ART:a");
     EXPECT_TRUE(AnyPixel(0, 60, 40, 76, kRed));
     EXPECT_TRUE(AnyPixel(0, 76, 40, 92, kRed));
     EXPECT_FALSE(AnyPixel(0, 92, 40, 108, kRed));

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         SetDefaultSettings();
-        RunRequested = SetupRequested = SaveRequested = 0;
+        ResetLaunch();
     }
     Dialog OpenSetup() { return Open(SetupTemplate(), SetupDialogProc); }
 };
@@ -100,7 +100,7 @@ TEST_F(SetupDialogTest, OkAndCancelClearScrollingWhenUseScrollIsOff)
         EXPECT_EQ(Settings.UseScroll, 0);
         EXPECT_EQ(Settings.SoftScroll, 0);
         EXPECT_EQ(Settings.PlasmaLike, 0);
-        EXPECT_EQ(RunRequested, button == IDOK ? 1 : 0);
+        EXPECT_EQ(Launch.RunRequested, button == IDOK);
     }
 }
 
@@ -110,11 +110,11 @@ TEST_F(SetupDialogTest, SaveSetupKeepsTheDialogOpenAndEscapeCancels)
     Click(d, 202);
     Click(d, 207);
     EXPECT_FALSE(d.Ended);
-    EXPECT_EQ(SaveRequested, 1);
-    RunRequested = 1;
+    EXPECT_TRUE(Launch.SaveRequested);
+    Launch.RunRequested = true;
     DialogKey(d, 27, false);
     EXPECT_TRUE(d.Ended);
-    EXPECT_EQ(RunRequested, 0);
+    EXPECT_FALSE(Launch.RunRequested);
     EXPECT_EQ(Settings.UseMMX, 1);  // the values copied stay
 }
 
@@ -144,7 +144,7 @@ TEST_F(SetupDialogTest, KeyboardWalksTabStopsAndRadioGroups)
     DialogKey(d, 9, true);
     DialogKey(d, 13, false);
     EXPECT_TRUE(d.Ended);
-    EXPECT_EQ(RunRequested, 1);
+    EXPECT_TRUE(Launch.RunRequested);
 }
 
 TEST_F(SetupDialogTest, HeldSpaceClicksOnceWhenItComesUp)
@@ -173,39 +173,40 @@ TEST(LauncherDialog, ButtonsSetTheFlagsAndNothingElseEndsIt)
 {
     struct Case {
         int id;
-        int32_t run, setup;
+        bool run, setup;
     } cases[] = {{101, 1, 0}, {102, 1, 1}, {103, 0, 0}};
     for (const Case& c : cases) {
-        RunRequested = 7;
-        SetupRequested = 0;
+        ResetLaunch();
+        // Set as no button would leave it: only a button may change it.
+        Launch.RunRequested = !c.run;
         Dialog d = Open(LauncherTemplate(), LauncherDialogProc);
         DialogKey(d, 27, false);
         DialogKey(d, 13, false);
         DialogCloseBox(d);
         EXPECT_FALSE(d.Ended);
-        EXPECT_EQ(RunRequested, 7);
+        EXPECT_EQ(Launch.RunRequested, !c.run);
         Click(d, c.id);
         EXPECT_TRUE(d.Ended);
-        EXPECT_EQ(RunRequested, c.run);
-        EXPECT_EQ(SetupRequested, c.setup);
+        EXPECT_EQ(Launch.RunRequested, c.run);
+        EXPECT_EQ(Launch.SetupRequested, c.setup);
     }
 }
 
 TEST(LauncherDialog, EnterPressesTheFocusedButton)
 {
-    RunRequested = 0;
+    ResetLaunch();
     Dialog d = Open(LauncherTemplate(), LauncherDialogProc);
     DialogKey(d, 9, false);
     DialogKey(d, 9, false);
     EXPECT_EQ(d.Template.Controls[d.Focus].Id, 102);
     DialogKey(d, 13, false);
     EXPECT_TRUE(d.Ended);
-    EXPECT_EQ(SetupRequested, 1);
+    EXPECT_TRUE(Launch.SetupRequested);
 }
 
 TEST(LauncherDialog, ControllerMovesTheFocusAndPresses)
 {
-    RunRequested = SetupRequested = 0;
+    ResetLaunch();
     Dialog d = Open(LauncherTemplate(), LauncherDialogProc);
     for (int vk :
          {VK_GAMEPAD_DPAD_DOWN, VK_GAMEPAD_DPAD_RIGHT, VK_GAMEPAD_DPAD_DOWN, VK_GAMEPAD_DPAD_UP}) {
@@ -218,7 +219,7 @@ TEST(LauncherDialog, ControllerMovesTheFocusAndPresses)
     EXPECT_FALSE(d.Ended);  // pressed when A comes up, as with Space
     DialogPadButton(d, VK_GAMEPAD_A, false);
     EXPECT_TRUE(d.Ended);
-    EXPECT_EQ(SetupRequested, 1);
+    EXPECT_TRUE(Launch.SetupRequested);
 }
 
 TEST_F(SetupDialogTest, ControllerBIsCancel)
@@ -226,7 +227,7 @@ TEST_F(SetupDialogTest, ControllerBIsCancel)
     Dialog d = OpenSetup();
     DialogPadButton(d, VK_GAMEPAD_B, true);
     EXPECT_TRUE(d.Ended);
-    EXPECT_EQ(RunRequested, 0);
+    EXPECT_FALSE(Launch.RunRequested);
 }
 
 TEST(TuneTitles, ModuleNameOrFileName)

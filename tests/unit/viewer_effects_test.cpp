@@ -4,11 +4,13 @@
 
 #include <climits>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "article/article.h"
 #include "core/display.h"
+#include "core/fatal.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
@@ -26,8 +28,9 @@ protected:
     std::vector<uint16_t> frame = std::vector<uint16_t>(FramePixels);
     std::vector<uint16_t> compose = std::vector<uint16_t>(FramePixels);
     std::vector<uint16_t> scratch = std::vector<uint16_t>(FramePixels);
-    std::vector<uint16_t> panel = std::vector<uint16_t>(FramePixels);
-    std::vector<uint8_t> order = std::vector<uint8_t>(FramePixels);
+    // Panel 0 and the transition map, which the panel's state owns.
+    std::span<uint16_t> panel;
+    std::span<uint8_t> order;
     text::Bitmap bitmap{};
 
     void SetUp() override
@@ -40,8 +43,14 @@ protected:
         font_bitmap = &bitmap;
         ComposeBuffer = {FrameWidth, FrameHeight, compose.data()};
         ScratchBuffer = scratch.data();
-        CurrentPanel = {FrameWidth, FrameHeight, panel.data()};
-        TransitionMap = {FrameWidth, FrameHeight, order.data()};
+        ResetPanels();
+        Panels.Panel0 = {FrameWidth, FrameHeight,
+                         static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels))};
+        Panels.TransitionMap = {FrameWidth, FrameHeight,
+                                static_cast<uint8_t*>(AllocZeroed(FramePixels))};
+        SelectPanelVariant(0);
+        panel = {Panels.Panel0.Pixels, size_t(FramePixels)};
+        order = {Panels.TransitionMap.Indices, size_t(FramePixels)};
         // Old frame: 1 + column; new frame: 1000 + column; panel: 7.
         for (int y = 0; y < FrameHeight; ++y)
             for (int x = 0; x < FrameWidth; ++x) {
@@ -55,8 +64,7 @@ protected:
         font_bitmap = nullptr;
         ComposeBuffer = {};
         ScratchBuffer = nullptr;
-        CurrentPanel = {};
-        TransitionMap = {};
+        ResetPanels();
     }
     static uint64_t Frames() { return plat::headless::FramesPresented(); }
     uint16_t Old(int x) const { return uint16_t(1 + x); }

@@ -25,7 +25,7 @@ void FakeVolume(int32_t) {}
 struct LinkCase {
     std::string command;
     std::string log;  // stderr of the drive, the player and the shell
-    int open;
+    bool open;
     std::string path;
     int variant;  // PanelVariant afterwards; starts at 1
     uint32_t ms;  // program time taken
@@ -40,31 +40,31 @@ protected:
         PlayerOps = {1, FakePlay, FakeStop, FakeResume, FakeVolume};
         plat::headless::Options.cdTracks = 5;
         plat::headless::ResetCdDrive();
-        OpenRequested = 0;
-        std::memset(RequestedPath, 0, sizeof RequestedPath);
-        PanelVariant = 1;
+        ResetViewer();
+        ResetPanels();
+        SelectPanelVariant(1);
     }
     void TearDown() override
     {
         PlayerOps = saved;
         plat::headless::Options.cdTracks = 0;
         plat::headless::ResetCdDrive();
-        SelectPanelVariant(1);
+        ResetPanels();
     }
 };
 
 TEST_P(Links, Execute)
 {
     const LinkCase& c = GetParam();
-    std::memset(LinkCommand, 0, sizeof LinkCommand);
-    std::strncpy(LinkCommand, c.command.c_str(), sizeof LinkCommand - 1);
+    std::memset(PageDrawing.LinkCommand, 0, sizeof PageDrawing.LinkCommand);
+    std::strncpy(PageDrawing.LinkCommand, c.command.c_str(), sizeof PageDrawing.LinkCommand - 1);
     const uint32_t t0 = plat::Clock();
     ::testing::internal::CaptureStderr();
     ExecuteLinkCommand();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.log);
-    EXPECT_EQ(OpenRequested, c.open);
-    EXPECT_EQ(std::string(RequestedPath), c.path);
-    EXPECT_EQ(PanelVariant, c.variant);
+    EXPECT_EQ(Viewer.OpenRequested, c.open);
+    EXPECT_EQ(std::string(Viewer.RequestedPath), c.path);
+    EXPECT_EQ(Panels.PanelVariant, c.variant);
     EXPECT_EQ(plat::Clock() - t0, c.ms);
 }
 

@@ -60,12 +60,7 @@ class Panels : public ScratchTest {
 protected:
     void TearDown() override
     {
-        std::free(Panel0.Pixels);
-        std::free(Panel1.Pixels);
-        std::free(TransitionMap.Indices);
-        Panel0 = Panel1 = CurrentPanel = {};
-        TransitionMap = {};
-        FreePanelImages();
+        ResetPanels();
         InputState.CursorX = 0;
         InputState.CursorY = 0;
         ScratchTest::TearDown();
@@ -83,21 +78,22 @@ TEST_F(Panels, VariantsSwitchPictureMapAndHighlights)
     Load();
     for (int variant : {1, 0, 1, 0}) {
         SelectPanelVariant(variant);
-        EXPECT_EQ(PanelVariant, variant);
-        const Picture& panel = variant == 0 ? Panel0 : Panel1;
-        EXPECT_EQ(CurrentPanel.Pixels, panel.Pixels);
-        EXPECT_EQ(CurrentPanel.Pixels[1234], variant == 0 ? 0x1111 : 0x2222);
-        EXPECT_EQ(CurrentHotSpots.Width, W);
-        EXPECT_EQ(CurrentHotSpots.Height, H);
+        EXPECT_EQ(::Panels.PanelVariant, variant);
+        const Picture& panel = variant == 0 ? ::Panels.Panel0 : ::Panels.Panel1;
+        EXPECT_EQ(::Panels.CurrentPanel.Pixels, panel.Pixels);
+        EXPECT_EQ(::Panels.CurrentPanel.Pixels[1234], variant == 0 ? 0x1111 : 0x2222);
+        EXPECT_EQ(::Panels.CurrentHotSpots.Width, W);
+        EXPECT_EQ(::Panels.CurrentHotSpots.Height, H);
         const int left = variant == 0 ? 0 : 200;
-        EXPECT_EQ(CurrentHotSpots.Values[400 * W + left + 25], 3);
+        EXPECT_EQ(::Panels.CurrentHotSpots.Values[400 * W + left + 25], 3);
         for (int v = 1; v <= 7; ++v) {
             const bool has = variant == 0 ? v <= 6 : v >= 5;
-            EXPECT_EQ(CurrentHotSpots.Highlights[v] != nullptr, has) << "variant " << variant << " value " << v;
+            EXPECT_EQ(::Panels.CurrentHotSpots.Highlights[v] != nullptr, has)
+                << "variant " << variant << " value " << v;
         }
     }
-    EXPECT_EQ(TransitionMap.Width, W);
-    EXPECT_EQ(TransitionMap.Indices[W * H - 1], 0);
+    EXPECT_EQ(::Panels.TransitionMap.Width, W);
+    EXPECT_EQ(::Panels.TransitionMap.Indices[W * H - 1], 0);
 }
 
 struct HighlightCase {
@@ -126,7 +122,7 @@ TEST_P(Highlights, Draw)
         if (frame[i] == 0x0AAA) continue;
         ++lit;
         EXPECT_GE(i / W, HighlightTopRow) << c.what;
-        EXPECT_EQ(CurrentHotSpots.Values[i], c.lit) << c.what;
+        EXPECT_EQ(::Panels.CurrentHotSpots.Values[i], c.lit) << c.what;
         EXPECT_EQ(frame[i], c.colour) << c.what;
         if (frame[i] != c.colour) break;
     }

@@ -50,8 +50,7 @@ protected:
     {
         Settings = SettingsRecord{};
         Settings.SoftScroll = 1;
-        ScrollEffectPending = 0;
-        ScrollEffectDirection = 0;
+        ResetViewer();
     }
 };
 
@@ -101,9 +100,9 @@ TEST_P(PageMoves, MoveAndEffect)
     doc->MoreBelow = c.moreBelow;
     c.down ? PageDown(doc.get()) : PageUp(doc.get());
     EXPECT_EQ(doc->TopRow, c.expectedRow) << c.what;
-    EXPECT_EQ(ScrollEffectPending, c.expectedEffect ? 1 : 0) << c.what;
+    EXPECT_EQ(Viewer.ScrollEffectPending, c.expectedEffect != 0) << c.what;
     if (c.expectedEffect) {
-        EXPECT_EQ(ScrollEffectDirection, c.expectedEffect) << c.what;
+        EXPECT_EQ(Viewer.ScrollEffectDirection, c.expectedEffect) << c.what;
     }
     if (!c.down && c.expectedEffect) {
         EXPECT_EQ(doc->MoreBelow, 1) << c.what;
@@ -139,11 +138,11 @@ TEST_F(Scroll, NoEffectWithoutSoftScrollOrPlasma)
     Doc doc = Uniform(100, 16);
     PageDown(doc.get());
     EXPECT_EQ(doc->TopRow, 20);
-    EXPECT_EQ(ScrollEffectPending, 0);
+    EXPECT_FALSE(Viewer.ScrollEffectPending);
     Settings.PlasmaLike = 1;
     PageUp(doc.get());
-    EXPECT_EQ(ScrollEffectPending, 1);
-    EXPECT_EQ(ScrollEffectDirection, 2);
+    EXPECT_TRUE(Viewer.ScrollEffectPending);
+    EXPECT_EQ(Viewer.ScrollEffectDirection, 2);
 }
 
 TEST_F(Scroll, RowTallerThanTheViewStopsPageDownButNotRowDown)
@@ -152,7 +151,7 @@ TEST_F(Scroll, RowTallerThanTheViewStopsPageDownButNotRowDown)
     doc->TopRow = 1;
     PageDown(doc.get());
     EXPECT_EQ(doc->TopRow, 1);
-    EXPECT_EQ(ScrollEffectPending, 1);
+    EXPECT_TRUE(Viewer.ScrollEffectPending);
     RowDown(doc.get());
     EXPECT_EQ(doc->TopRow, 2);
 }
@@ -165,7 +164,7 @@ TEST_F(Scroll, RowMoves)
     for (int i = 0; i < 20; ++i) RowDown(doc.get());
     // From row 10 on the rest (rows 10..29) fits: row moves stop there.
     EXPECT_EQ(doc->TopRow, 10);
-    EXPECT_EQ(ScrollEffectPending, 0);
+    EXPECT_FALSE(Viewer.ScrollEffectPending);
     doc->MoreBelow = 0;
     doc->TopRow = 5;
     RowDown(doc.get());
@@ -183,14 +182,14 @@ TEST_F(Scroll, HomeAndEndLeaveOneEffectPending)
     RememberPage(doc.get());
     for (int i = 0; i < 1000; ++i) PageDown(doc.get());
     EXPECT_EQ(doc->TopRow, 80);
-    EXPECT_EQ(ScrollEffectPending, 1);
-    EXPECT_EQ(ScrollEffectDirection, 1);
-    ScrollEffectPending = 0;
+    EXPECT_TRUE(Viewer.ScrollEffectPending);
+    EXPECT_EQ(Viewer.ScrollEffectDirection, 1);
+    ResetViewer();
     doc->TopRow = 50;
     for (int i = 0; i < 1000; ++i) PageUp(doc.get());
     EXPECT_EQ(doc->TopRow, 0);
-    EXPECT_EQ(ScrollEffectPending, 1);
-    EXPECT_EQ(ScrollEffectDirection, 2);
+    EXPECT_TRUE(Viewer.ScrollEffectPending);
+    EXPECT_EQ(Viewer.ScrollEffectDirection, 2);
 }
 
 TEST_F(Scroll, RememberPageRecordsTheFirstVisibleLine)
@@ -198,18 +197,18 @@ TEST_F(Scroll, RememberPageRecordsTheFirstVisibleLine)
     Doc doc = Uniform(100, 16);
     doc->TopRow = 7;
     RememberPage(doc.get());
-    EXPECT_EQ(SavedPageLine, &doc.lines[7]);
-    EXPECT_EQ(SavedPageIndex, 7);
-    EXPECT_EQ(SavedPageReleased, 0);
+    EXPECT_EQ(Viewer.SavedPageLine, &doc.lines[7]);
+    EXPECT_EQ(Viewer.SavedPageIndex, 7);
+    EXPECT_FALSE(Viewer.SavedPageReleased);
     ForgetSavedPage();
-    EXPECT_EQ(SavedPageLine, nullptr);
-    EXPECT_EQ(SavedPageIndex, -1);
-    EXPECT_EQ(SavedPageReleased, 1);
+    EXPECT_EQ(Viewer.SavedPageLine, nullptr);
+    EXPECT_EQ(Viewer.SavedPageIndex, -1);
+    EXPECT_TRUE(Viewer.SavedPageReleased);
 
     Doc empty({});
     RememberPage(empty.get());
-    EXPECT_EQ(SavedPageLine, nullptr);
-    EXPECT_EQ(SavedPageIndex, -1);
+    EXPECT_EQ(Viewer.SavedPageLine, nullptr);
+    EXPECT_EQ(Viewer.SavedPageIndex, -1);
     // Upward moves bring an empty document's TopRow down to 0.
     empty->TopRow = 3;
     PageUp(empty.get());

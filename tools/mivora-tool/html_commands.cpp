@@ -207,7 +207,8 @@ public:
             ReleaseArticle(&article);
         }
         help_ = pages_[StoredName("ARTS/help.txt")];
-        out_->Write("pics/panel.png", EncodePng555Small(640, 480, CurrentPanel.Pixels, false));
+        out_->Write("pics/panel.png",
+                    EncodePng555Small(640, 480, Panels.CurrentPanel.Pixels, false));
         MakeButtons();
         for (const std::string& document : documents) Page(document);
         out_->Write("edition.css", Styles());
@@ -256,7 +257,7 @@ private:
 
     void MakeButtons()
     {
-        const HotSpotMap& map = CurrentHotSpots;
+        const HotSpotMap& map = Panels.CurrentHotSpots;
         for (int32_t v = 1; v <= 7; ++v) {
             if (v == 5) continue;  // music: nothing to switch on a web page
             Button b{v, map.Width, map.Height, 0, 0, {}};
