@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/shell.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace {
@@ -30,6 +31,8 @@ constexpr const char kHelp[] =
     "                  and show each saved change of it at once, for authors\n"
     "  --from-start    open the menu, not the page where the last reading of this issue\n"
     "                  stopped\n"
+    "  --verbose       write more on stderr about what the reader does (what MIVORA_LOG=all\n"
+    "                  does; MIVORA_LOG=viewer,sound,... for some channels only)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -49,7 +52,7 @@ constexpr const char kHelp[] =
 
 int Refuse(const char* what, const char* arg)
 {
-    std::fprintf(stderr, "mivora: %s '%s' (see mivora --help)\n", what, arg);
+    LogLine(LogChannel::App, "mivora: %s '%s' (see mivora --help)\n", what, arg);
     return 2;
 }
 
@@ -88,6 +91,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             options->preview = true;
         } else if (option && std::strcmp(arg, "--from-start") == 0) {
             options->fromStart = true;
+        } else if (option && std::strcmp(arg, "--verbose") == 0) {
+            options->verbose = true;
         } else if (option) {
             return Refuse("unknown option", arg);
         } else if (!options->issue.empty()) {

@@ -14,6 +14,7 @@
 #include "flow/magazine.h"
 #include "flow/preview.h"
 #include "flow/resume.h"
+#include "platform/log.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -58,6 +59,7 @@ int MivoraMain(int argc, const char* const* argv)
     CommandLineOptions options;
     const int status = ParseCommandLine(argc, argv, &options);
     if (status >= 0) return status;
+    if (options.verbose) AddLogDetail("all");
     AddCleanup(FatalCleanup, CleanupWhen::FatalError);
     if (options.windowed) WindowedMode = true;
     ReadingPlaceState.FromStart = options.fromStart;

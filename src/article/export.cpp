@@ -11,6 +11,7 @@
 
 #include "article/article.h"
 #include "core/fatal.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -31,11 +32,12 @@ int CreateExportFile(std::string* name)
         int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
-            std::fprintf(stderr, "export: cannot create %s: %s\n", name->c_str(), std::strerror(errno));
+            LogLine(LogChannel::Article, "export: cannot create %s: %s\n", name->c_str(),
+                    std::strerror(errno));
             return -1;
         }
     }
-    std::fprintf(stderr, "export: no free file name left\n");
+    LogLine(LogChannel::Article, "export: no free file name left\n");
     return -1;
 }
 
@@ -77,13 +79,13 @@ void ExportArticleText(Article* article)
         const int32_t count = StripTags(data, size, out);
         // "saved" only once every byte is in the file; a part written to a full disk goes.
         if (WriteAndClose(fd, out, size_t(count))) {
-            std::fprintf(stderr, "export: saved %s\n", name.c_str());
+            LogLine(LogChannel::Article, "export: saved %s\n", name.c_str());
             plat::FileSaved(name);
         } else {
             const int error = errno;
             ::unlink(name.c_str());
-            std::fprintf(stderr, "export: cannot write %s: %s\n", name.c_str(),
-                         std::strerror(error));
+            LogLine(LogChannel::Article, "export: cannot write %s: %s\n", name.c_str(),
+                    std::strerror(error));
         }
         std::free(out);
     }

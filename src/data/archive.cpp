@@ -21,6 +21,7 @@
 #include "core/printable.h"
 #include "data/huffman.h"
 #include "platform/files.h"
+#include "platform/log.h"
 
 ArchiveEntry* ArchiveDirectory = nullptr;
 int32_t ExtractCounter = 0;
@@ -226,6 +227,9 @@ void OpenArchive(const char* path)
     ArchiveDirectory = head;
     for (const ArchiveEntry* e = head; e; e = e->NextEntry)
         g_index.emplace(FoldedMemberName(e->MemberName), e);  // the first of a name stays
+    size_t members = 0;
+    for (const ArchiveEntry* e = head; e; e = e->NextEntry) ++members;
+    LogDetail(LogChannel::Data, "archive %s opened, %zu members", path, members);
 }
 
 const char* ArchiveFile() { return g_archivePath.c_str(); }

@@ -18,6 +18,7 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "platform/log.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,8 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    std::fprintf(stderr, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(), why);
+    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(),
+            why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)

@@ -14,6 +14,7 @@
 #include "flow/presses.h"
 #include "flow/preview.h"
 #include "flow/resume.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -305,7 +306,7 @@ void SetUp()
     CreateTextObjects();
 
     Navigation = NavigationRecord{};
-    ArticlePointer = OpenDocument("ARTS/menu.lg2");
+    ShowDocument(OpenDocument("ARTS/menu.lg2"));
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     SelectPanelVariant(1);
     ReadingPlace place;
@@ -410,6 +411,9 @@ void ShowDocument(Article* article)
     PageOverlay.Marks.clear();
     CloseDocument();
     ArticlePointer = article;
+    if (article)
+        LogDetail(LogChannel::Viewer, "document %s opened, %d rows", article->FileName,
+                  article->RowCount);
 }
 
 void LoadScreenImages()

@@ -14,6 +14,7 @@
 #include "data/folder_pack.h"
 #include "flow/issue_index.h"
 #include "flow/magazine.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "viewer/panel.h"
@@ -83,7 +84,8 @@ void OpenPreview(const std::string& folder)
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
     // ever otherwise.
     if (!plat::WatchFolder(folder, IsTemporaryArchive))
-        std::fprintf(stderr, "mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
+        LogLine(LogChannel::Flow, "mivora: cannot watch %s; changes show after a restart\n",
+                folder.c_str());
 }
 
 bool PreviewActive() { return g_active; }
@@ -113,10 +115,10 @@ void RefreshPreview()
     // While it is gone the reload shows why in the title line; this says it once.
     if (plat::FolderPresent() != g_present) {
         g_present = !g_present;
-        std::fprintf(stderr,
-                     g_present ? "mivora: %s is back and watched again\n"
-                               : "mivora: %s is gone; it is watched again when it comes back\n",
-                     g_folder.c_str());
+        LogLine(LogChannel::Flow,
+                g_present ? "mivora: %s is back and watched again\n"
+                          : "mivora: %s is gone; it is watched again when it comes back\n",
+                g_folder.c_str());
     }
     if (!g_pending || plat::Clock() - g_changedAt < SettleMs) return;
     g_pending = false;

@@ -15,6 +15,7 @@
 #include "data/archive.h"
 #include "flow/issue_index.h"
 #include "flow/preview.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 ReadingPlaceRecord ReadingPlaceState;
@@ -91,8 +92,8 @@ void Warn(const std::string& file, int error)
 {
     if (ReadingPlaceState.Warned) return;
     ReadingPlaceState.Warned = true;
-    std::fprintf(stderr, "mivora: cannot keep the reading place in %s: %s\n", file.c_str(),
-                 std::strerror(error));
+    LogLine(LogChannel::Flow, "mivora: cannot keep the reading place in %s: %s\n", file.c_str(),
+            std::strerror(error));
 }
 
 }  // namespace

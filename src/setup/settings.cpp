@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 SettingsRecord Settings;
@@ -76,18 +77,23 @@ void SetDefaultSettings()
 void LoadSettings()
 {
     // A FIFO or a device under the name must not hang the start: only a regular file is read.
-    std::FILE* file = plat::OpenRegularStream(SettingsPathToLoad().c_str(), nullptr);
+    const std::string path = SettingsPathToLoad();
+    std::FILE* file = plat::OpenRegularStream(path.c_str(), nullptr);
     uint8_t bytes[sizeof Settings];
     if (!file) {
+        LogDetail(LogChannel::Setup, "no settings in %s: the defaults", path.c_str());
         SetDefaultSettings();
         return;
     }
     size_t got = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
     if (got < sizeof bytes) {
+        LogDetail(LogChannel::Setup, "%s holds %zu bytes, not %zu: the defaults", path.c_str(), got,
+                  sizeof bytes);
         SetDefaultSettings();
         return;
     }
+    LogDetail(LogChannel::Setup, "settings read from %s", path.c_str());
     // Little-endian in the file whatever the machine.
     for (size_t i = 0; i < sizeof Settings / 4; ++i) {
         uint32_t v = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |

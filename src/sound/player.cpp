@@ -7,6 +7,7 @@
 
 #include "core/fatal.h"
 #include "platform/audio/music.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
@@ -66,6 +67,7 @@ music::Module* LoadFromIssue(music::Engine engine, const char* fileName, bool hi
     if (!module)
         FatalErrorAt(failure ? failure : FmodErrorText(code), path,
                      why.empty() ? FmodErrorText(code) : why);
+    LogDetail(LogChannel::Sound, "tune %s started", path.c_str());
     return module;
 }
 
@@ -86,7 +88,9 @@ void Bass_PlayModule(const char* fileName)
 
 void Bass_StopModule()
 {
-    if (BassRunning) music::StopPlaying();
+    if (!BassRunning) return;
+    music::StopPlaying();
+    LogDetail(LogChannel::Sound, "tune stopped");
 }
 
 void Bass_ResumeModule()
@@ -155,7 +159,11 @@ void Fmod_PlayModule(const char* fileName)
     plat::Sleep(kRestartPauseMs);
 }
 
-void Fmod_StopModule() { music::StopPlaying(); }
+void Fmod_StopModule()
+{
+    music::StopPlaying();
+    LogDetail(LogChannel::Sound, "tune stopped");
+}
 
 void Fmod_ResumeModule()
 {
@@ -240,6 +248,8 @@ void InitPlayer(PlayerOpsTable* ops, const char* moduleName, int32_t soundQualit
 {
     ClearTable(ops);
     ops->Kind = kind;
+    static const char* const players[] = {"none", "silent", "Bass (libxmp)", "Fmod (libopenmpt)"};
+    LogDetail(LogChannel::Sound, "player %s", kind >= 0 && kind <= 3 ? players[kind] : "none");
     switch (kind) {
     case 1:
         Say("\n DUMMY: Dummy_InitPlayer");

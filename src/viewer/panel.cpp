@@ -7,6 +7,7 @@
 #include "core/fatal.h"
 #include "core/input.h"
 #include "data/archive.h"
+#include "platform/log.h"
 
 PanelRecord Panels;
 
@@ -83,6 +84,7 @@ void SelectPanelVariant(int32_t variant)
     Panels.CurrentPanel = variant == 0 ? Panels.Panel0 : Panels.Panel1;
     Panels.CurrentHotSpots = variant == 0 ? Panels.HotSpots0 : Panels.HotSpots1;
     Panels.PanelVariant = variant;
+    LogDetail(LogChannel::Viewer, "panel variant %d", variant);
 }
 
 void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels)

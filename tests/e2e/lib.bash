@@ -11,6 +11,8 @@ mkdir -p "$TEST_HOME/.config" "$TEST_HOME/.local/share" "$TEST_HOME/.cache" "$TE
 export HOME="$TEST_HOME" XDG_CONFIG_HOME="$TEST_HOME/.config" XDG_DATA_HOME="$TEST_HOME/.local/share"
 export XDG_CACHE_HOME="$TEST_HOME/.cache" XDG_STATE_HOME="$TEST_HOME/state"
 unset XDG_PICTURES_DIR XDG_DOCUMENTS_DIR
+# Detail lines of the log only where a test asks for them.
+unset MIVORA_LOG
 
 fresh_state() {
     XDG_STATE_HOME=$(mktemp -d "$TEST_HOME/state-XXXXXX")

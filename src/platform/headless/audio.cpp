@@ -9,6 +9,7 @@
 
 #include "platform/headless/devices.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -76,7 +77,7 @@ void WriteOut(const int16_t* stereo, int frames)
         g_wav = std::fopen(path.c_str(), "wb");
         if (!g_wav) {
             g_wavFailed = true;
-            std::fprintf(stderr, "replay: cannot write %s\n", path.c_str());
+            LogLine(LogChannel::Platform, "replay: cannot write %s\n", path.c_str());
             return;
         }
         uint8_t header[44];

@@ -6,6 +6,7 @@
 
 #include "platform/headless/devices.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -21,9 +22,9 @@ int Tracks() { return g_trayOpen ? 0 : headless::Options.cdTracks; }
 void Report(const char* operation, int track = 0)
 {
     if (track > 0)
-        std::fprintf(stderr, "replay: CD %s %d\n", operation, track);
+        LogLine(LogChannel::Platform, "replay: CD %s %d\n", operation, track);
     else
-        std::fprintf(stderr, "replay: CD %s\n", operation);
+        LogLine(LogChannel::Platform, "replay: CD %s\n", operation);
 }
 }  // namespace
 

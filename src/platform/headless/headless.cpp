@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_internal.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace plat::headless {
@@ -26,7 +27,7 @@ State& S()
 
 [[noreturn]] void EndRun(int status, const std::string& line)
 {
-    std::fprintf(stderr, "replay: %s\n", line.c_str());
+    LogLine(LogChannel::Platform, "replay: %s\n", line.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     FinishAudio();
@@ -132,10 +133,13 @@ std::string OneLine(const char* text)
 void MessageBox(const char* caption, const char* text)
 {
     if (headless::MessageBoxWriter) return headless::MessageBoxWriter(caption, text);
-    std::fprintf(stderr, "replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
+    LogLine(LogChannel::Platform, "replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
 }
 int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount; }
-void ShellOpen(const char* target) { std::fprintf(stderr, "replay: OPEN %s\n", OneLine(target).c_str()); }
+void ShellOpen(const char* target)
+{
+    LogLine(LogChannel::Platform, "replay: OPEN %s\n", OneLine(target).c_str());
+}
 void FileSaved(const std::string&) {}
 
 // The script's `clipboard FILE` writes it out.

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 #include "platform/picture_writer.h"
 #include "platform/screenshot.h"
 #include "platform/text/text.h"
@@ -164,7 +165,7 @@ void RunScript(State& s)
                 std::string why;
                 const std::string path = SaveScreenshot(s.frame.data(), why);
                 const std::string line = path.empty() ? "failed: " + why : path;
-                std::fprintf(stderr, "replay: SCREENSHOT %s\n", line.c_str());
+                LogLine(LogChannel::Platform, "replay: SCREENSHOT %s\n", line.c_str());
             }
             s.heldKey = op.a;
             Post(s, IsSystemKey(op.a) ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(op.a), 1);

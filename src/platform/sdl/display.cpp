@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_internal.h"
@@ -109,9 +110,9 @@ void SaveShownFrame()
     std::string error;
     const std::string path = SaveScreenshot(frame.data(), error);
     if (path.empty())
-        std::fprintf(stderr, "mivora: screenshot not saved: %s\n", error.c_str());
+        LogLine(LogChannel::Platform, "mivora: screenshot not saved: %s\n", error.c_str());
     else
-        std::fprintf(stderr, "mivora: screenshot saved as %s\n", path.c_str());
+        LogLine(LogChannel::Platform, "mivora: screenshot saved as %s\n", path.c_str());
     if (!path.empty()) FileSaved(path);
 }
 

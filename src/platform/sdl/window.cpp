@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/scaling.h"
 #include "platform/sdl/sdl_internal.h"
@@ -70,7 +71,8 @@ void ToggleScaling()
     State& s = S();
     s.scaling = s.scaling == Scaling::Sharp ? Scaling::Smooth : Scaling::Sharp;
     if (!SaveScaling(s.scaling))
-        std::fprintf(stderr, "mivora: cannot remember the scaling in %s\n", ScalingFile().c_str());
+        LogLine(LogChannel::Platform, "mivora: cannot remember the scaling in %s\n",
+                ScalingFile().c_str());
     ApplyScaling();
     Redraw();
 }

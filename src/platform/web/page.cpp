@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -16,7 +17,7 @@ namespace plat {
 
 void MessageBox(const char* caption, const char* text)
 {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    LogLine(LogChannel::Platform, "%s: %s\n", caption, text);
     MAIN_THREAD_EM_ASM({ alert(UTF8ToString($0) + '\n\n' + UTF8ToString($1)); }, caption, text);
 }
 

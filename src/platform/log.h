@@ -1,0 +1,18 @@
+// Lines on stderr, by channel. Every layer may use it (it lies at the bottom, with the
+// platform). LogLine prints what the program has always printed, byte for byte; LogDetail
+// prints more only for the channels asked for: MIVORA_LOG=viewer,sound (a comma list, or
+// "all") or `mivora --verbose` (every channel).
+#pragma once
+
+enum class LogChannel { App, Flow, Viewer, Article, Sound, Data, Setup, Platform, Count };
+
+// Always printed, exactly as formatted.
+void LogLine(LogChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Printed only when the channel's detail is on, as "CHANNEL: TEXT\n".
+void LogDetail(LogChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool LogDetailOn(LogChannel channel);
+// Turns on the channels of a list as MIVORA_LOG names them ("viewer,sound", "all"; names
+// that mean nothing are passed over), besides those the environment names.
+void AddLogDetail(const char* list);
+// The channel's name in MIVORA_LOG.
+const char* LogChannelName(LogChannel channel);
