@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/input.h"
 #include "data/archive.h"
@@ -66,7 +67,7 @@ char Folder[] = "/tmp/mivora-fuzz-settings-XXXXXX";
 void MakeIssueFolder()
 {
     if (!mkdtemp(Folder)) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder); });
+    AddCleanup([] { std::filesystem::remove_all(Folder); });
     InFolder in(Folder);
     const std::string issue = MIVORA_ISSUE_DIR;
     std::vector<uint8_t> archive;

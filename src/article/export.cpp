@@ -75,10 +75,10 @@ void ExportArticleText(Article* article)
     if (fd >= 0) {
         const uint8_t* data = article->FileData;
         const int32_t size = article->FileSize;
-        auto* out = static_cast<uint8_t*>(AllocZeroed(size));
-        const int32_t count = StripTags(data, size, out);
+        const ZeroedPtr<uint8_t[]> out = MakeZeroed<uint8_t[]>(size);
+        const int32_t count = StripTags(data, size, out.get());
         // "saved" only once every byte is in the file; a part written to a full disk goes.
-        if (WriteAndClose(fd, out, size_t(count))) {
+        if (WriteAndClose(fd, out.get(), size_t(count))) {
             LogLine(LogChannel::Article, "export: saved %s\n", name.c_str());
             plat::FileSaved(name);
         } else {
@@ -87,7 +87,6 @@ void ExportArticleText(Article* article)
             LogLine(LogChannel::Article, "export: cannot write %s: %s\n", name.c_str(),
                     std::strerror(error));
         }
-        std::free(out);
     }
     plat::Sleep(250);
 }

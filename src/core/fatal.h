@@ -2,7 +2,10 @@
 // below: what must be undone before the box shows is registered by start-up.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 // Writes "\n ERROR %s " to stdout, runs the clean-up registered for it (music, CD, display:
 // core/cleanup.h), shows the "ERROR" box and ends the process with status 1, whose exit
@@ -19,6 +22,20 @@
 // len + 8 zero bytes (the spare bytes NUL-terminate loaded text); never returns null.
 // Release with free().
 void* AllocZeroed(int32_t len);
+
+// The owner of an AllocZeroed block (or of any block that free() releases, such as a loaded
+// member): freed when it goes, a fatal error that throws included; release() hands it on.
+struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
+};
+template <typename T>
+using ZeroedPtr = std::unique_ptr<T, FreeBlock>;
+// AllocZeroed(len) owned, by default the size of one T; T may be an array, T[].
+template <typename T>
+ZeroedPtr<T> MakeZeroed(int32_t len = sizeof(std::remove_extent_t<T>))
+{
+    return ZeroedPtr<T>(static_cast<std::remove_extent_t<T>*>(AllocZeroed(len)));
+}
 
 // Tests and fuzzers make FatalError throw this instead of ending the process; fuzz builds
 // start that way. The steps before the exit still run.

@@ -92,7 +92,8 @@ size_t CopyString(uint8_t* out, size_t pos, size_t from, size_t length, size_t l
 
 void DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, uint8_t* out, size_t limit)
 {
-    auto* t = static_cast<LzwTables*>(AllocZeroed(sizeof(LzwTables)));
+    const ZeroedPtr<LzwTables> tables = MakeZeroed<LzwTables>();
+    LzwTables* t = tables.get();
     CodeReader reader{data, size, 0, 0, 0};
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
@@ -176,7 +177,6 @@ void DecodeLzw(const uint8_t* data, size_t size, int minCodeSize, uint8_t* out, 
     }
 done:
     if (dirty > pos) std::memset(out + pos, 0, dirty - pos);
-    std::free(t);
 }
 
 // Rows of an interlaced image come in four passes.
@@ -244,27 +244,25 @@ bool DecodeGif(const uint8_t* data, size_t size, IndexedPicture* picture, uint8_
         return refuse("too large");
     }
     // Join the data sub-blocks; a block cut short by the end of the file keeps what is there.
-    auto* joined = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(size - pos)));
+    const ZeroedPtr<uint8_t[]> joined = MakeZeroed<uint8_t[]>(static_cast<int32_t>(size - pos));
     size_t joinedSize = 0;
     while (pos < size) {
         size_t length = data[pos++];
         if (length == 0) break;
         if (length > size - pos) length = size - pos;
-        std::memcpy(joined + joinedSize, data + pos, length);
+        std::memcpy(joined.get() + joinedSize, data + pos, length);
         joinedSize += length;
         pos += length;
     }
 
     auto* indices = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(count)));
     if (imageFlags & 0x40) {
-        auto* linear = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(count)));
-        DecodeLzw(joined, joinedSize, minCodeSize, linear, static_cast<size_t>(count));
-        Deinterlace(linear, indices, width, height);
-        std::free(linear);
+        const ZeroedPtr<uint8_t[]> linear = MakeZeroed<uint8_t[]>(static_cast<int32_t>(count));
+        DecodeLzw(joined.get(), joinedSize, minCodeSize, linear.get(), static_cast<size_t>(count));
+        Deinterlace(linear.get(), indices, width, height);
     } else {
-        DecodeLzw(joined, joinedSize, minCodeSize, indices, static_cast<size_t>(count));
+        DecodeLzw(joined.get(), joinedSize, minCodeSize, indices, static_cast<size_t>(count));
     }
-    std::free(joined);
     picture->Width = width;
     picture->Height = height;
     picture->Indices = indices;
@@ -274,10 +272,9 @@ bool DecodeGif(const uint8_t* data, size_t size, IndexedPicture* picture, uint8_
 void LoadGif(const char* name, IndexedPicture* picture, uint8_t* palette)
 {
     int32_t size = 0;
-    uint8_t* file = LoadMember(name, &size);
+    const ZeroedPtr<uint8_t[]> file(LoadMember(name, &size));
     const char* why = "";
-    const bool decoded = DecodeGif(file, static_cast<size_t>(size), picture, palette, &why);
-    std::free(file);
+    const bool decoded = DecodeGif(file.get(), static_cast<size_t>(size), picture, palette, &why);
     if (decoded) return;
     if (int64_t{picture->Width} * picture->Height > kMaxPicturePixels)
         PictureTooLarge(name, picture->Width, picture->Height);

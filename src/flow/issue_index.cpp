@@ -54,17 +54,16 @@ std::vector<std::string> LinkTargets(const Article& a)
 bool IndexDocument(IndexedDocument& doc, std::vector<std::string>& targets)
 {
     FatalErrorsThrowHere throwing;
-    auto* a = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+    const ZeroedPtr<Article> a = MakeZeroed<Article>();
     bool scanned = true;
     try {
-        ScanArticle(a, doc.Path.c_str(), ViewTop, ViewBottom, TitleFont);
+        ScanArticle(a.get(), doc.Path.c_str(), ViewTop, ViewBottom, TitleFont);
         AddText(doc, *a);
         targets = LinkTargets(*a);
     } catch (const FatalErrorThrown&) {
         scanned = false;
     }
-    ReleaseArticle(a);
-    std::free(a);
+    ReleaseArticle(a.get());
     return scanned;
 }
 

@@ -379,12 +379,12 @@ bool ResumeAt(const ReadingPlace& place)
 Article* TryOpenDocument(const char* path, std::string* failure)
 {
     FatalErrorsThrowHere throwing;
-    auto* article = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+    ZeroedPtr<Article> article = MakeZeroed<Article>();
     try {
-        return LayoutArticle(article, path, ViewTop, ViewBottom, TitleFont);
+        LayoutArticle(article.get(), path, ViewTop, ViewBottom, TitleFont);
+        return article.release();
     } catch (const FatalErrorThrown& fatal) {
-        ReleaseArticle(article);
-        std::free(article);
+        ReleaseArticle(article.get());
         if (failure) *failure = fatal.text;
         return nullptr;
     }

@@ -42,14 +42,13 @@ void ShowProblem(const std::string& text)
 std::string ExplainDocument(const char* path, const std::string& fatal)
 {
     int32_t size = 0;
-    uint8_t* bytes = nullptr;
+    ZeroedPtr<uint8_t[]> bytes;
     try {
-        bytes = LoadMember(path, &size);
+        bytes.reset(LoadMember(path, &size));
     } catch (const FatalErrorThrown&) {
         return std::string(path) + ":1: error: " + OneLineMessage(fatal);
     }
-    const LayoutFailure failure = ExplainLayoutFailure(bytes, size, fatal);
-    std::free(bytes);
+    const LayoutFailure failure = ExplainLayoutFailure(bytes.get(), size, fatal);
     return std::string(path) + ":" + std::to_string(failure.Line) + ": error: " + failure.Text;
 }
 
