@@ -1,6 +1,7 @@
 // Converts the 8 x 16 strike of Terminus Bold into the magazine's .fnt file:
 // 256 glyphs in code page 437 order, 16 bytes each, top row first, MSB = leftmost pixel.
 // Usage: mivora-gen-font FONT.otb OUT.fnt
+//        mivora-gen-font FONT.otb OUT.cpp   (the same bytes as gen::kIssueFont, font.h)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -101,8 +103,19 @@ int main(int argc, char** argv)
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     if (missing > 0) std::fprintf(stderr, "gen-font: %d code points not in the font (left blank)\n", missing);
-    FILE* f = std::fopen(argv[2], "wb");
-    if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+    const std::string path = argv[2];
+    std::string bytes(out.begin(), out.end());
+    if (path.ends_with(".cpp")) {
+        bytes =
+            "// Made by mivora-gen-font from Terminus Bold.\n#include \"font.h\"\n\n"
+            "const uint8_t gen::kIssueFont[4096] = {";
+        for (size_t i = 0; i < out.size(); ++i)
+            bytes += (i % 16 ? " " : "\n    ") + std::to_string(out[i]) + ",";
+        bytes += "\n};\n";
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+        std::fclose(f) != 0) {
         std::fprintf(stderr, "gen-font: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -249,10 +249,10 @@ void Snap(const Canvas& c, int x, int y, bool dither, int out[3])
 
 uint8_t Expand5(int v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 
-void WriteEncoded(const std::string& path, const std::vector<uint8_t>& bytes)
+std::vector<uint8_t> Encoded(std::vector<uint8_t> bytes)
 {
-    if (bytes.empty()) throw std::runtime_error("cannot encode " + path);
-    WriteFile(path, bytes);
+    if (bytes.empty()) throw std::runtime_error("a picture cannot be encoded");
+    return bytes;
 }
 }  // namespace
 
@@ -290,7 +290,7 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 }
 
 // The files are packed once and read often: smallest PNGs.
-void WritePng(const std::string& path, const Canvas& c, bool dither)
+std::vector<uint8_t> PngOf(const Canvas& c, bool dither)
 {
     std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3);
     for (int y = 0; y < c.h; ++y)
@@ -302,10 +302,15 @@ void WritePng(const std::string& path, const Canvas& c, bool dither)
         }
     PngLayout layout{c.w, c.h};
     layout.Compression = 9;
-    WriteEncoded(path, EncodePng(layout, rgb.data()));
+    return Encoded(EncodePng(layout, rgb.data()));
 }
 
-void WriteJpeg(const std::string& path, const Canvas& c, int quality)
+void WritePng(const std::string& path, const Canvas& c, bool dither)
+{
+    WriteFile(path, PngOf(c, dither));
+}
+
+std::vector<uint8_t> JpegOf(const Canvas& c, int quality)
 {
     std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3);
     for (size_t i = 0; i < c.px.size(); ++i) {
@@ -315,7 +320,12 @@ void WriteJpeg(const std::string& path, const Canvas& c, int quality)
         rgb[i * 3 + 1] = static_cast<uint8_t>(std::clamp(p.g, 14.0f, 255.0f) + 0.5f);
         rgb[i * 3 + 2] = static_cast<uint8_t>(std::clamp(p.b, 14.0f, 255.0f) + 0.5f);
     }
-    WriteEncoded(path, EncodeJpeg(c.w, c.h, 3, rgb.data(), quality));
+    return Encoded(EncodeJpeg(c.w, c.h, 3, rgb.data(), quality));
+}
+
+void WriteJpeg(const std::string& path, const Canvas& c, int quality)
+{
+    WriteFile(path, JpegOf(c, quality));
 }
 
 namespace {
@@ -356,7 +366,8 @@ struct CodeWriter {
 };
 }  // namespace
 
-void WriteGif(const std::string& path, int w, int h, const std::vector<uint8_t>& indices, const std::vector<Rgb>& palette)
+std::vector<uint8_t> GifOf(int w, int h, const std::vector<uint8_t>& indices,
+                           const std::vector<Rgb>& palette)
 {
     std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
     auto u16 = [&](int v) {
@@ -437,7 +448,18 @@ void WriteGif(const std::string& path, int w, int h, const std::vector<uint8_t>&
     emit(end);
     cw.Finish();
     out.push_back(';');
-    WriteFile(path, out);
+    return out;
+}
+
+void WriteGif(const std::string& path, int w, int h, const std::vector<uint8_t>& indices,
+              const std::vector<Rgb>& palette)
+{
+    WriteFile(path, GifOf(w, h, indices, palette));
+}
+
+void WriteFiles(const std::string& folder, const Files& files)
+{
+    for (const auto& [name, bytes] : files) WriteFile(folder + "/" + name, bytes);
 }
 
 }  // namespace gen

@@ -1,6 +1,7 @@
 // A small RGB canvas for the art, and the writers for the formats the magazine reads.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,12 @@ void TextShadow(Canvas& c, const BitFont& f, int x, int y, const std::string& s,
                 int scale = 1);
 int TextWidth(const std::string& s, int scale = 1);
 
-// Writers. PNG and GIF pixels are snapped to the 5-5-5 grid with ordered dithering; opaque
-// pixels never become pure black (which the magazine treats as transparent).
+// Encoders and writers. PNG and GIF pixels are snapped to the 5-5-5 grid with ordered dithering;
+// opaque pixels never become pure black (which the magazine treats as transparent).
+std::vector<uint8_t> PngOf(const Canvas& c, bool dither = true);
+std::vector<uint8_t> JpegOf(const Canvas& c, int quality);
+std::vector<uint8_t> GifOf(int w, int h, const std::vector<uint8_t>& indices,
+                           const std::vector<Rgb>& palette);
 void WritePng(const std::string& path, const Canvas& c, bool dither = true);
 void WriteJpeg(const std::string& path, const Canvas& c, int quality);
 // indices: w * h bytes; palette: up to 256 colours.
@@ -85,6 +90,9 @@ void WriteGif(const std::string& path, int w, int h, const std::vector<uint8_t>&
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 void MakeDirs(const std::string& path);  // parent folders of a file path
+// Files made in memory, by their paths relative to a folder, and written there together.
+using Files = std::map<std::string, std::vector<uint8_t>>;
+void WriteFiles(const std::string& folder, const Files& files);
 
 // The 5-5-5 value the magazine will hold for a canvas pixel as WritePng stores it.
 uint16_t Pixel555(const Canvas& c, int x, int y);
