@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/picture.h"
 #include "platform/text/text.h"
@@ -108,6 +109,19 @@ Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_
                      BitmapFont* bitFont);
 // The four bytes at p open a tag ("<#" and a known pair); other "<#" is text.
 bool IsMarkupTag(const uint8_t* p);
+// The tag words the layout acts on, from its own table, and the style words of FTPE.
+std::vector<std::string> MarkupTagWords();
+std::vector<std::string> StyleWords();
+// TITL keeps this many characters: the title box above the page.
+constexpr int32_t kTitleLength = 62;
+// COLR and FTSZ read at most this many characters of their parameter.
+constexpr size_t kNumberParameterLength = 63;
+// COLR's parameter as the layout reads it ("%X", RRGGBB): false when no number is read, and
+// the colour in force stays.
+bool ReadColourParameter(const char* parameter, uint8_t rgb[3]);
+// FTSZ's parameter as the layout reads it ("%i, %i": a leading 0 is octal, 0x hexadecimal):
+// how many of width and height it read; those not read keep their values.
+int ReadSizeParameter(const char* parameter, int* width, int* height);
 text::Font* CreateArticleFont(Article* article, const char* face, int32_t underline,
                               int32_t bold, int32_t italic, int32_t width, int32_t height);
 

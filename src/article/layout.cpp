@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "article/article.h"
 #include "core/fatal.h"
@@ -185,17 +187,19 @@ void AppendSegment(Scan& s, int32_t start, int32_t length)
     p.X = line->Right;
 }
 
+// The style words of FTPE and the flags each sets.
+struct Style {
+    uint32_t Word;
+    int32_t Underline, Bold, Italic;
+};
+constexpr Style kStyles[] = {
+    {Word("NORM"), 0, 0, 0}, {Word("BOLD"), 0, 1, 0}, {Word("ITAL"), 0, 0, 1},
+    {Word("UNDE"), 1, 0, 0}, {Word("UNBO"), 1, 1, 0}, {Word("ITBO"), 0, 1, 1},
+    {Word("IUBO"), 1, 1, 1}, {Word("BITS"), 0, 0, 0},
+};
+
 void ApplyStyle(Pen& p, uint32_t word, const BitmapFont* bitFont)
 {
-    struct Style {
-        uint32_t Word;
-        int32_t Underline, Bold, Italic;
-    };
-    static constexpr Style kStyles[] = {
-        {Word("NORM"), 0, 0, 0}, {Word("BOLD"), 0, 1, 0}, {Word("ITAL"), 0, 0, 1},
-        {Word("UNDE"), 1, 0, 0}, {Word("UNBO"), 1, 1, 0}, {Word("ITBO"), 0, 1, 1},
-        {Word("IUBO"), 1, 1, 1}, {Word("BITS"), 0, 0, 0},
-    };
     for (const Style& style : kStyles) {
         if (style.Word != word) continue;
         p.Underline = style.Underline;
@@ -236,73 +240,91 @@ void ApplyIcon(Scan& s, int32_t from)
                    s.P.Y);
 }
 
+// Each tag gets the scan and the index where its parameter starts (after the separator).
+void ApplyTitle(Scan& s, int32_t from)
+{
+    int32_t end = FindClose(s, from);
+    int32_t length = end - from < kTitleLength ? end - from : kTitleLength;
+    std::memcpy(s.A->Title, s.Text + from, size_t(length));
+}
+
+void ApplyLink(Scan& s, int32_t from)
+{
+    int32_t end = FindClose(s, from);
+    DropPenCommand(s.P);
+    s.P.Link = 1;
+    s.P.Command = CopyOf(s.Text + from, end - from);
+}
+
+void ApplyLinkEnd(Scan& s, int32_t)
+{
+    DropPenCommand(s.P);
+    s.P.Link = 0;
+}
+
+void ApplyColour(Scan& s, int32_t from)
+{
+    char param[kNumberParameterLength + 1];
+    ShortParameter(s, from, param, sizeof param);
+    ReadColourParameter(param, s.P.Color);
+}
+
+void ApplyFace(Scan& s, int32_t from)
+{
+    int32_t end = FindClose(s, from);
+    int32_t length = end - from < 255 ? end - from : 255;
+    s.P.BitmapText = 0;
+    std::memcpy(s.P.Face, s.Text + from, size_t(length));
+    s.P.Face[length] = 0;
+    MakePenFont(s);
+}
+
+void ApplySize(Scan& s, int32_t from)
+{
+    char param[kNumberParameterLength + 1];
+    ShortParameter(s, from, param, sizeof param);
+    int width = s.P.CellWidth;
+    int height = s.P.LineHeight;
+    ReadSizeParameter(param, &width, &height);
+    s.P.CellWidth = ClampCoord(width);
+    s.P.LineHeight = ClampCoord(height);
+    MakePenFont(s);
+}
+
+void ApplyType(Scan& s, int32_t from)
+{
+    ApplyStyle(s.P, WordAt(s.Text + from), s.A->BitFont);
+    if (!s.P.BitmapText) MakePenFont(s);
+}
+
+// The parser's table: every tag word it acts on. A recognised pair with another word is
+// dropped.
+struct Tag {
+    const char* Name;
+    void (*Apply)(Scan& s, int32_t from);
+};
+constexpr Tag kTags[] = {
+    {"TITL", ApplyTitle},
+    {"TWOC", [](Scan& s, int32_t) { s.A->TwoColumns = 1; }},
+    {"HALF", [](Scan& s, int32_t) { s.A->HalfPage = 1; }},
+    {"NLSC", [](Scan& s, int32_t) { s.A->NoLineScroll = 1; }},
+    {"JUST", [](Scan& s, int32_t) { s.P.Justify = 1; }},
+    {"JEND", [](Scan& s, int32_t) { s.P.Justify = 0; }},
+    {"SELC", ApplyLink},
+    {"ENDS", ApplyLinkEnd},
+    {"COLR", ApplyColour},
+    {"FTNM", ApplyFace},
+    {"FTSZ", ApplySize},
+    {"FTPE", ApplyType},
+    {"ICON", ApplyIcon},
+};
+
 // `w` is the index of the tag word; the parameter starts after the separator.
 void ApplyTag(Scan& s, int32_t w)
 {
-    Article* a = s.A;
-    Pen& p = s.P;
-    const int32_t from = w + 5;
-    switch (WordAt(s.Text + w)) {
-    case Word("TITL"): {
-        int32_t end = FindClose(s, from);
-        int32_t length = end - from < 62 ? end - from : 62;
-        std::memcpy(a->Title, s.Text + from, size_t(length));
-        break;
-    }
-    case Word("TWOC"): a->TwoColumns = 1; break;
-    case Word("HALF"): a->HalfPage = 1; break;
-    case Word("NLSC"): a->NoLineScroll = 1; break;
-    case Word("JUST"): p.Justify = 1; break;
-    case Word("JEND"): p.Justify = 0; break;
-    case Word("SELC"): {
-        int32_t end = FindClose(s, from);
-        DropPenCommand(p);
-        p.Link = 1;
-        p.Command = CopyOf(s.Text + from, end - from);
-        break;
-    }
-    case Word("ENDS"):
-        DropPenCommand(p);
-        p.Link = 0;
-        break;
-    case Word("COLR"): {
-        char param[64];
-        ShortParameter(s, from, param, sizeof param);
-        unsigned int rgb = 0;
-        if (std::sscanf(param, "%X", &rgb) == 1) {
-            p.Color[0] = uint8_t(rgb >> 16);
-            p.Color[1] = uint8_t(rgb >> 8);
-            p.Color[2] = uint8_t(rgb);
-        }
-        break;
-    }
-    case Word("FTNM"): {
-        int32_t end = FindClose(s, from);
-        int32_t length = end - from < 255 ? end - from : 255;
-        p.BitmapText = 0;
-        std::memcpy(p.Face, s.Text + from, size_t(length));
-        p.Face[length] = 0;
-        MakePenFont(s);
-        break;
-    }
-    case Word("FTSZ"): {
-        char param[64];
-        ShortParameter(s, from, param, sizeof param);
-        int width = p.CellWidth;
-        int height = p.LineHeight;
-        std::sscanf(param, "%i, %i", &width, &height);
-        p.CellWidth = ClampCoord(width);
-        p.LineHeight = ClampCoord(height);
-        MakePenFont(s);
-        break;
-    }
-    case Word("FTPE"):
-        ApplyStyle(p, WordAt(s.Text + from), a->BitFont);
-        if (!p.BitmapText) MakePenFont(s);
-        break;
-    case Word("ICON"): ApplyIcon(s, from); break;
-    default: break;  // a recognised pair with another word is dropped
-    }
+    const uint32_t word = WordAt(s.Text + w);
+    for (const Tag& tag : kTags)
+        if (WordAt(reinterpret_cast<const uint8_t*>(tag.Name)) == word) return tag.Apply(s, w + 5);
 }
 
 void JustifyRuns(Article* a)
@@ -363,6 +385,38 @@ void JustifyRuns(Article* a)
 }  // namespace
 
 bool IsMarkupTag(const uint8_t* p) { return p[0] == '<' && p[1] == '#' && IsTagPair(p[2], p[3]); }
+
+std::vector<std::string> MarkupTagWords()
+{
+    std::vector<std::string> words;
+    for (const Tag& tag : kTags) words.push_back(tag.Name);
+    return words;
+}
+
+std::vector<std::string> StyleWords()
+{
+    std::vector<std::string> words;
+    for (const Style& style : kStyles)
+        words.push_back({char(style.Word), char(style.Word >> 8), char(style.Word >> 16),
+                         char(style.Word >> 24)});
+    return words;
+}
+
+bool ReadColourParameter(const char* parameter, uint8_t rgb[3])
+{
+    unsigned int value = 0;
+    if (std::sscanf(parameter, "%X", &value) != 1) return false;
+    rgb[0] = uint8_t(value >> 16);
+    rgb[1] = uint8_t(value >> 8);
+    rgb[2] = uint8_t(value);
+    return true;
+}
+
+int ReadSizeParameter(const char* parameter, int* width, int* height)
+{
+    const int read = std::sscanf(parameter, "%i, %i", width, height);
+    return read < 0 ? 0 : read;
+}
 
 text::Font* CreateArticleFont(Article* article, const char* face, int32_t underline,
                               int32_t bold, int32_t italic, int32_t width, int32_t height)
@@ -450,7 +504,11 @@ Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_
             ++p;
             continue;
         }
-        AppendSegment(s, start, p - start - (c == '\n' ? 1 : 0));
+        // A line feed ends the row without the carriage return before it; a bare line feed
+        // (what Linux editors write) has none to drop. The space appended after the file
+        // stands where the last line's carriage return would.
+        const bool dropOne = c == '\n' && p > start && (work[p - 1] == '\r' || p == n - 1);
+        AppendSegment(s, start, p - start - (dropOne ? 1 : 0));
         if (c == '\n') {
             s.P.X = 0;
             s.P.Y = ClampCoord(int64_t(s.P.Y) + s.P.LineHeight);

@@ -89,14 +89,8 @@ std::FILE* OpenArchiveFile(const std::string& path)
 }
 
 // The member's bytes, decoded straight from the archive into memory.
-uint8_t* UnpackMember(const char* name, int32_t* size)
+uint8_t* UnpackEntry(std::FILE* archive, const ArchiveEntry* entry, int32_t* size)
 {
-    std::FILE* archive = OpenArchiveFile(g_archivePath);
-    const ArchiveEntry* entry = FindMember(name);
-    if (!entry) {
-        const std::string message = "File not in resource !\n[" + PrintableText(name) + "]";
-        FailUnpacking(archive, nullptr, nullptr, message.c_str());
-    }
     if (::fseeko(archive, entry->DataOffset, SEEK_SET) != 0)
         FailUnpacking(archive, nullptr, nullptr, kWriteError);
 
@@ -126,6 +120,17 @@ uint8_t* UnpackMember(const char* name, int32_t* size)
     return unpacked;
 }
 
+uint8_t* UnpackMember(const char* name, int32_t* size)
+{
+    std::FILE* archive = OpenArchiveFile(g_archivePath);
+    const ArchiveEntry* entry = FindMember(name);
+    if (!entry) {
+        const std::string message = "File not in resource !\n[" + PrintableText(name) + "]";
+        FailUnpacking(archive, nullptr, nullptr, message.c_str());
+    }
+    return UnpackEntry(archive, entry, size);
+}
+
 }  // namespace
 
 bool MemberNamesMatch(const char* a, const char* b)
@@ -149,6 +154,12 @@ const ArchiveEntry* FindMember(const char* name)
 }
 
 bool HasMember(const char* name) { return FindMember(name) != nullptr; }
+
+std::string StoredMemberName(const char* name)
+{
+    const ArchiveEntry* entry = FindMember(name);
+    return entry ? entry->MemberName : name;
+}
 
 void OpenArchive(const char* path)
 {
@@ -267,3 +278,8 @@ char* ExtractMember(const char* name)
 void RemoveExtracted(const char* tempName) { ::unlink(tempName); }
 
 uint8_t* LoadMember(const char* name, int32_t* size) { return UnpackMember(name, size); }
+
+uint8_t* LoadEntry(const ArchiveEntry* entry, int32_t* size)
+{
+    return UnpackEntry(OpenArchiveFile(g_archivePath), entry, size);
+}

@@ -22,6 +22,8 @@ bool MemberNamesMatch(const char* a, const char* b);
 // The name as the rule sees it (upper case, "/"): equal for names that match.
 std::string FoldedMemberName(const char* name);
 bool HasMember(const char* name);
+// The name the member the rule finds is stored under; `name` itself when there is none.
+std::string StoredMemberName(const char* name);
 
 // One directory entry per member, in file order (read-only outside the archive code).
 struct ArchiveEntry {
@@ -36,6 +38,8 @@ extern ArchiveEntry* ArchiveDirectory;
 // The first member in file order whose name matches, or null; found through an index, so that
 // looking up every member of a large archive stays linear.
 const ArchiveEntry* FindMember(const char* name);
+// The bytes of this entry (LoadMember's bytes of the first entry of a name).
+uint8_t* LoadEntry(const ArchiveEntry* entry, int32_t* size);
 // Number of the next temporary file ("_#q_%i.t$p"); rises with every extraction.
 extern int32_t ExtractCounter;
 

@@ -48,6 +48,7 @@ struct PackWalk {
     bool temporary = false;         // the folder is read through a temporary archive
     std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
     std::vector<std::pair<std::string, fs::path>> files;
+    size_t leftOut = 0;  // files and folders LeftOutOfIssue names
 };
 
 bool Inside(const fs::path& path, const fs::path& root)
@@ -68,6 +69,14 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
     fs::directory_iterator it(dir, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path& path = it->path();
+        // Said by pack only: check and the preview read the folder again and again.
+        if (const char* why = LeftOutOfIssue(prefix + path.filename().string())) {
+            ++walk.leftOut;
+            if (!walk.temporary)
+                std::fprintf(stderr, "%s: left out %s%s: %s\n", program_invocation_short_name,
+                             path.c_str(), it->is_directory(error) ? "/" : "", why);
+            continue;
+        }
         const fs::path real = fs::canonical(path, error);
         if (error) continue;  // a dangling link
         if (it->is_symlink(error) && !Inside(real, walk.root)) {
@@ -115,7 +124,11 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     walk.walking.push_back(walk.root);
     Walk(walk, folder, "");
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
-    if (files.empty()) FatalErrorF("No files to pack !\n[%s]", folder);
+    if (files.empty())
+        FatalErrorAt("No files to pack !", folder,
+                     walk.leftOut ? "the folder holds only files an issue leaves out (dot files, "
+                                    "editors' backups, the tunes Msx0.xm-Msx9.xm)"
+                                  : "an empty folder");
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     // Names the reader cannot tell apart would leave all but one of those files unreachable.
@@ -141,11 +154,37 @@ void AppendFileMember(std::vector<uint8_t>* archive, const std::string& name, co
 
 }  // namespace
 
-std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output)
+const char* LeftOutOfIssue(std::string_view path)
+{
+    for (size_t start = 0; start < path.size();) {
+        if (path[start] == '.') return "a dot file or folder";
+        const size_t end = path.find('/', start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return nullptr;
+    if (name.back() == '~' || name.ends_with(".swp") || name.ends_with(".bak") ||
+        (name.size() > 1 && name.front() == '#' && name.back() == '#'))
+        return "an editor's backup";
+    // The reader plays its tunes from beside the archive, never from inside it.
+    if (slash == std::string_view::npos && name.size() == 7 && name.starts_with("Msx") &&
+        name[3] >= '0' && name[3] <= '9' && name.ends_with(".xm"))
+        return "a tune, played from beside the archive";
+    return nullptr;
+}
+
+std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output,
+                                void (*convert)(const std::string& name,
+                                                std::vector<uint8_t>* bytes))
 {
     std::vector<uint8_t> archive;
     for (const auto& [name, path] : FolderMembers(folder, false, output)) {
-        AppendFileMember(&archive, name, path, store);
+        std::vector<uint8_t> bytes = ReadWholeFile(path);
+        if (convert) convert(name, &bytes);
+        if (!AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), !store))
+            FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
         if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
     }
     return archive;

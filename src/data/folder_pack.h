@@ -3,12 +3,23 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// Whether a file or folder of an issue folder (its path relative to the folder, "/" between
+// parts) is no member: null for a member, else why it is left out. Dot files and dot folders
+// (.git, an editor's swap file), editors' backups (*~, *.swp, *.bak, #*#) and the tunes
+// Msx0.xm-Msx9.xm at the top (the reader plays them from beside the archive) are left out by
+// `pack`, `check`, the web edition and the live preview alike.
+const char* LeftOutOfIssue(std::string_view path);
+
 // The files under `folder` as archive members named by their paths (what `pack` writes),
-// leaving out `output`, the archive being written; with an output, names the reader cannot
-// tell apart are refused (check reports them itself).
-std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output = nullptr);
+// leaving out `output`, the archive being written, and what LeftOutOfIssue names, each said on
+// stderr; with an output, names the reader cannot tell apart are refused (check reports them
+// itself). `convert`, when given, may rewrite a member's bytes before they are packed.
+std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output = nullptr,
+                                void (*convert)(const std::string& name,
+                                                std::vector<uint8_t>* bytes) = nullptr);
 // The folder packed, stored, into a new temporary file "$TMPDIR/mivora-issue-PID-XXXXXX";
 // returns its path. The file goes on every way out of the process (core/cleanup.h), or earlier
 // through RemoveTemporaryFile. Left out: the program's own temporary archives (a $TMPDIR inside

@@ -64,3 +64,34 @@ TEST(FolderPack, TemporaryArchiveLeavesOutTemporariesAndOversizedFiles)
     RemoveTemporaryFile(second);
     EXPECT_FALSE(fs::exists(first));
 }
+
+// One rule for pack, check, the web edition and the preview.
+TEST(FolderPack, LeftOutOfAnIssue)
+{
+    for (const char* out : {".git", "ARTS/.edit.txt.swp", ".hidden/x.txt", "ARTS/edit.txt~",
+                            "ARTS/edit.swp", "PICS/a.png.bak", "ARTS/#edit.txt#", "Msx0.xm", "Msx9.xm"})
+        EXPECT_NE(LeftOutOfIssue(out), nullptr) << out;
+    for (const char* in : {"ARTS/edit.txt", "ARTS/menu.lg2", "music/Msx0.xm", "Msx10.xm", "msx0.xm",
+                           "ARTS/a#b.txt", "#", "DATA/font1.fnt"})
+        EXPECT_EQ(LeftOutOfIssue(in), nullptr) << in;
+}
+
+TEST(FolderPack, PackLeavesOutAndSaysWhat)
+{
+    ScratchDirectory dir;
+    fs::create_directories("issue/ARTS");
+    fs::create_directories("issue/.git/objects");
+    WriteFile("issue/ARTS/menu.lg2", {'m'});
+    WriteFile("issue/ARTS/menu.lg2~", {'o'});
+    WriteFile("issue/.git/objects/ab", {'g'});
+    WriteFile("issue/Msx0.xm", {'x'});
+    testing::internal::CaptureStderr();
+    const std::vector<uint8_t> archive = PackFolder("issue", true, "out.rs");
+    const std::string said = testing::internal::GetCapturedStderr();
+    WriteFile("out.rs", archive);
+    EXPECT_EQ(MemberNames("out.rs"), (std::vector<std::string>{"ARTS/menu.lg2"}));
+    for (const char* line : {"left out issue/.git/: a dot file or folder",
+                             "left out issue/ARTS/menu.lg2~: an editor's backup",
+                             "left out issue/Msx0.xm: a tune, played from beside the archive"})
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+}

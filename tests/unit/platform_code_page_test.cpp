@@ -42,8 +42,40 @@ TEST(CodePage437, Utf8DecodesAndRefusesWhatIsNotUtf8)
 {
     EXPECT_EQ(text::Utf8CodePoints("a\u00E9\u20AC\U0001F600"),
               (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600}));
-    for (const char* bad : {"\x80", "\xC3", "\xE2\x82", "a\xFF", "\xC3\x28"})
+    // Overlong forms and surrogates are no UTF-8 either.
+    for (const char* bad : {"\x80", "\xC3", "\xE2\x82", "a\xFF", "\xC3\x28", "\xC0\xAF", "\xED\xA0\x80"})
         EXPECT_TRUE(text::Utf8CodePoints(bad).empty()) << bad;
+}
+
+// What check warns about and pack --cp437 converts: UTF-8 beyond ASCII, never text already in
+// the code page (whose high bytes are almost never UTF-8).
+TEST(CodePage437, Utf8TextIsToldFromCodePageText)
+{
+    size_t first = 0;
+    EXPECT_TRUE(text::IsUtf8Beyond7Bits("ab\ncaf\u00E9", &first));
+    EXPECT_EQ(first, 6u);
+    EXPECT_FALSE(text::IsUtf8Beyond7Bits("plain ASCII\r\n"));
+    EXPECT_FALSE(text::IsUtf8Beyond7Bits("caf\x82 \xC9\xCD\xBB"));  // code page 437 bytes
+}
+
+TEST(CodePage437, Utf8BecomesTheBytesTheFontsShow)
+{
+    struct Case {
+        std::string Utf8, Bytes;
+        size_t Missing;
+    };
+    const Case cases[] = {
+        {"caf\u00E9 \u00C4rger\r\n\t\u2500\u2551 \u263A \u00A0", "caf\x82 \x8Erger\r\n\t\xC4\xBA \x01 \xFF", std::string::npos},
+        {"\xEF\xBB\xBF" "bom", "bom", std::string::npos},  // a byte-order mark goes
+        {"ab\u20AC", "", 2},                           // the euro sign has no byte
+        {"ab\u266A", "", 2},                           // nor has the picture of a line end
+        {"a\xFF", "", 1},
+    };
+    for (const Case& c : cases) {
+        size_t missing = 0;
+        EXPECT_EQ(text::CodePage437FromUtf8(c.Utf8, &missing), c.Bytes) << c.Utf8;
+        EXPECT_EQ(missing, c.Missing) << c.Utf8;
+    }
 }
 
 }  // namespace

@@ -60,26 +60,87 @@ void AppendUtf8(std::string& out, uint32_t c)
     }
 }
 
+namespace {
+
+// The character at `i` and its length in bytes; 0 for bytes that are not UTF-8 there (a
+// stray continuation byte, a cut sequence, an overlong form, a surrogate, past U+10FFFF).
+size_t DecodeUtf8(std::string_view utf8, size_t i, uint32_t* character)
+{
+    const auto lead = static_cast<uint8_t>(utf8[i]);
+    const int extra = lead < 0x80         ? 0
+                      : (lead >> 5) == 6  ? 1
+                      : (lead >> 4) == 14 ? 2
+                      : (lead >> 3) == 30 ? 3
+                                          : -1;
+    if (extra < 0 || utf8.size() - i <= size_t(extra)) return 0;
+    uint32_t c = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<uint8_t>(utf8[i + size_t(k)]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = c << 6 | (next & 0x3F);
+    }
+    static constexpr uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    *character = c;
+    return size_t(extra) + 1;
+}
+
+}  // namespace
+
 std::vector<uint32_t> Utf8CodePoints(const std::string& utf8)
 {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
-        const int extra = lead < 0x80         ? 0
-                          : (lead >> 5) == 6  ? 1
-                          : (lead >> 4) == 14 ? 2
-                          : (lead >> 3) == 30 ? 3
-                                              : -1;
-        if (extra < 0 || utf8.size() - i <= size_t(extra)) return {};
-        uint32_t c = extra == 0 ? lead : lead & (0x3Fu >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<uint8_t>(utf8[i + size_t(k)]);
-            if ((next & 0xC0) != 0x80) return {};
-            c = c << 6 | (next & 0x3F);
-        }
+        uint32_t c = 0;
+        const size_t length = DecodeUtf8(utf8, i, &c);
+        if (length == 0) return {};
         out.push_back(c);
-        i += size_t(extra) + 1;
+        i += length;
     }
+    return out;
+}
+
+bool IsUtf8Beyond7Bits(std::string_view bytes, size_t* first)
+{
+    bool beyond = false;
+    for (size_t i = 0; i < bytes.size();) {
+        uint32_t c = 0;
+        const size_t length = DecodeUtf8(bytes, i, &c);
+        if (length == 0) return false;
+        if (c >= 0x80 && !beyond) {
+            beyond = true;
+            if (first) *first = i;
+        }
+        i += length;
+    }
+    return beyond;
+}
+
+std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    // Editors of another system start a file with a byte-order mark; it is no character.
+    size_t i = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < utf8.size()) {
+        uint32_t c = 0;
+        const size_t length = DecodeUtf8(utf8, i, &c);
+        uint8_t byte = uint8_t(c);
+        // Line ends, tabs and NUL stay bytes; the pictures of the other control codes are
+        // characters of the code page.
+        if (length > 0 && c >= 0x80) {
+            byte = 0;
+            for (int b = 1; b < 256 && !byte; ++b)
+                if (b != '\t' && b != '\n' && b != '\r' && kCodePage437[b] == c) byte = uint8_t(b);
+        }
+        if (length == 0 || (c >= 0x80 && !byte)) {
+            *missing = i;
+            return {};
+        }
+        out += char(byte);
+        i += length;
+    }
+    *missing = std::string_view::npos;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace text {
@@ -21,6 +22,13 @@ std::string Utf8FromCodePage437(const uint8_t* bytes, size_t length);
 void AppendUtf8(std::string& out, uint32_t character);
 // The code points of UTF-8 text; none for text that is not UTF-8.
 std::vector<uint32_t> Utf8CodePoints(const std::string& utf8);
+// Whether the bytes are UTF-8 with characters beyond ASCII; `*first` is the offset of the first.
+// Code page 437 text is almost never UTF-8.
+bool IsUtf8Beyond7Bits(std::string_view bytes, size_t* first = nullptr);
+// UTF-8 text as code page 437 bytes, each character the byte the fonts show it for, a leading
+// byte-order mark dropped. `*missing` is npos, or the offset of the first character the code
+// page lacks (or of bytes that are not UTF-8), and the result is then empty.
+std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing);
 // The small letter of a capital that has its small letter in the code page too (A-Z, the
 // accented capitals, Sigma, Phi); any other byte as it is.
 uint8_t FoldCase437(uint8_t byte);
