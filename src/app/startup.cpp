@@ -81,7 +81,11 @@ int MivoraMain(int argc, const char* const* argv)
 
     LoadSettings();
     CursorHideEnabled = false;
-    RunLaunchDialogs();
+    // An author previewing a folder goes straight to the page, with the settings as stored.
+    if (options.preview)
+        NormalizeScrollSettings();
+    else
+        RunLaunchDialogs();
     // Only this run: mivora.cfg keeps the reader's choice.
     if (WindowedMode) Settings.UseBltFast = 0;
 

@@ -191,17 +191,3 @@ int32_t StripTags(const uint8_t* data, int32_t size, uint8_t* out);
 // What S saves of the document, as UTF-8 (for the clipboard).
 std::string ArticlePlainText(const Article* article);
 
-// ---- Diagnosis -----------------------------------------------------------------------------------
-// A fatal error's text on one line, without the trailing blanks some messages carry.
-std::string OneLineMessage(std::string text);
-// Up to `length` bytes (a NUL ends them early), '?' for what does not print.
-std::string PrintableBytes(const uint8_t* bytes, size_t length);
-// The line (from 1) that holds byte `offset` of `text`.
-int LineAtOffset(const std::string& text, size_t offset);
-// Where and why the layout of a document (its `size` bytes, NUL after them) stopped with the
-// fatal error `fatal`: an unterminated tag at the line where it starts, anything else at line 1.
-struct LayoutFailure {
-    int Line;
-    std::string Text;
-};
-LayoutFailure ExplainLayoutFailure(const uint8_t* bytes, int32_t size, const std::string& fatal);

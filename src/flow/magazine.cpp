@@ -300,7 +300,8 @@ void SetUp()
     ComposeBuffer = {FrameWidth, FrameHeight,
                      static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels))};
     ScratchBuffer = static_cast<uint16_t*>(AllocZeroed(sizeof(uint16_t) * FramePixels));
-    ShowOpeningCover();
+    // The preview opens on the menu and closes at once: an author restarts it often.
+    if (!PreviewActive()) ShowOpeningCover();
     LoadScreenImages();
 
     CreateTextObjects();
@@ -316,7 +317,7 @@ void SetUp()
 void Leave()
 {
     KeepReadingPlace();
-    ShowClosingCover();
+    if (!PreviewActive()) ShowClosingCover();
     CloseDocument();
     FreeScreenImages();
     std::free(ComposeBuffer.Pixels);
@@ -331,7 +332,7 @@ void Leave()
     font_bitmap = nullptr;
     DefaultFont = nullptr;
     // The closing cover stays on screen meanwhile.
-    HoldClosingCover(2000);
+    if (!PreviewActive()) HoldClosingCover(2000);
     CdControl(CD_STOP);
     text::DeleteDC(CompatibleHDC);
     CompatibleHDC = nullptr;
@@ -385,7 +386,7 @@ Article* TryOpenDocument(const char* path, std::string* failure)
         return article.release();
     } catch (const FatalErrorThrown& fatal) {
         ReleaseArticle(article.get());
-        if (failure) *failure = fatal.text;
+        if (failure) *failure = fatal.Full();
         return nullptr;
     }
 }

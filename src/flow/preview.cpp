@@ -10,6 +10,7 @@
 #include "article/article.h"
 #include "core/cleanup.h"
 #include "core/fatal.h"
+#include "core/printable.h"
 #include "data/archive.h"
 #include "data/folder_pack.h"
 #include "flow/issue_index.h"
@@ -17,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "viewer/diagnose.h"
 #include "viewer/panel.h"
 
 namespace {
@@ -32,24 +34,65 @@ bool g_pending = false;
 bool g_present = true;
 uint32_t g_changedAt = 0;
 
-void ShowProblem(const std::string& text)
+// The title box holds a title's characters; what does not fit there, and whatever else there
+// is to say, is on stderr, and the box says so.
+void ShowInTitle(Article* article, const std::string& text, size_t others = 0)
 {
-    if (ArticlePointer)
-        std::snprintf(ArticlePointer->Title, sizeof ArticlePointer->Title, "%s", text.c_str());
+    std::string note = others ? " (+" + std::to_string(others) + " on stderr)" : "";
+    std::string shown = text;
+    if (shown.size() + note.size() > size_t(kTitleLength)) {
+        if (!others) note = " (stderr)";
+        shown = shown.substr(0, size_t(kTitleLength) - note.size() - 3) + "...";
+    }
+    std::snprintf(article->Title, sizeof article->Title, "%s%s", shown.c_str(), note.c_str());
 }
 
-// The check's line for a document that does not lay out.
-std::string ExplainDocument(const char* path, const std::string& fatal)
+void ShowProblem(const std::string& text)
 {
-    int32_t size = 0;
-    ZeroedPtr<uint8_t[]> bytes;
-    try {
-        bytes.reset(LoadMember(path, &size));
-    } catch (const FatalErrorThrown&) {
-        return std::string(path) + ":1: error: " + OneLineMessage(fatal);
+    LogLine(LogChannel::Flow, "mivora: %s\n", PrintableText(text).c_str());
+    if (ArticlePointer) ShowInTitle(ArticlePointer, text);
+}
+
+// What check says of a document: every finding on stderr, the first error (or else the first
+// finding) for the title box; empty when there is nothing to say.
+std::string Diagnose(const char* path, bool pictures, size_t* count)
+{
+    // Fatal errors of the reader's loaders only throw meanwhile.
+    FatalErrorsThrowHere throwing;
+    DocumentChecker checker(TitleFont, ViewTop, ViewBottom);
+    std::vector<Finding> findings = checker.Check(path, pictures).Findings;
+    SortFindings(&findings);
+    *count = findings.size();
+    if (findings.empty()) return {};
+    const Finding* first = &findings.front();
+    for (const Finding& finding : findings) {
+        LogLine(LogChannel::Flow, "mivora: %s\n", FindingLine(finding).c_str());
+        if (finding.Error && !first->Error) first = &finding;
     }
-    const LayoutFailure failure = ExplainLayoutFailure(bytes.get(), size, fatal);
-    return std::string(path) + ":" + std::to_string(failure.Line) + ": error: " + failure.Text;
+    return FindingLine(*first);
+}
+
+// A document that does not lay out: check's line for it in the title box over the page on
+// screen, every finding on stderr.
+void ExplainDocument(const char* path, const std::string& fatal)
+{
+    size_t count = 0;
+    const std::string line = Diagnose(path, true, &count);
+    if (line.find(": error: ") == std::string::npos)
+        ShowProblem(std::string(path) + ":1: error: " + OneLineMessage(fatal));
+    else if (ArticlePointer)
+        ShowInTitle(ArticlePointer, line, count - 1);
+}
+
+// The folder's own temporaries, and what an issue leaves out (an editor's swap file, .git),
+// are no change to the issue.
+bool Ignored(const std::string& path)
+{
+    if (IsTemporaryArchive(path)) return true;
+    std::string prefix = g_folder;
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    prefix += "/";
+    return path.starts_with(prefix) && LeftOutOfIssue(path.substr(prefix.size()));
 }
 
 // Everything full-screen the reader loads once: panels, maps, highlights, the title font.
@@ -82,7 +125,7 @@ void OpenPreview(const std::string& folder)
     g_active = true;
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
     // ever otherwise.
-    if (!plat::WatchFolder(folder, IsTemporaryArchive))
+    if (!plat::WatchFolder(folder, Ignored))
         LogLine(LogChannel::Flow, "mivora: cannot watch %s; changes show after a restart\n",
                 folder.c_str());
 }
@@ -100,7 +143,14 @@ Article* OpenNextDocument(const char* path)
     if (!g_active) return OpenDocument(path);
     std::string failure;
     Article* article = TryOpenDocument(path, &failure);
-    if (!article) ShowProblem(ExplainDocument(path, failure));
+    if (!article) {
+        ExplainDocument(path, failure);
+        return nullptr;
+    }
+    // Its warnings: the first in place of its title, all of them on stderr.
+    size_t count = 0;
+    const std::string finding = Diagnose(path, false, &count);
+    if (count) ShowInTitle(article, finding, count - 1);
     return article;
 }
 
@@ -130,7 +180,7 @@ void RefreshPreview()
         OpenArchive(g_archive.c_str());
         ForgetIssueIndex();
     } catch (const FatalErrorThrown& fatal) {
-        ShowProblem("error: " + OneLineMessage(fatal.text));
+        ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
 
@@ -142,7 +192,7 @@ void RefreshPreview()
         FreeScreenImages();
         Swap(old);
         SelectPanelVariant(Panels.PanelVariant);
-        ShowProblem("error: " + OneLineMessage(fatal.text));
+        ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
     Article* fresh = OpenNextDocument(ArticlePointer->FileName);

@@ -143,11 +143,11 @@ cp "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$CASE/issue/"
 cfg_write "$CASE/issue/mivora.cfg" "${QUIET_CFG[@]}"
 ln -s ../outside "$CASE/issue/away"
 echo text >"$CASE/file.txt"
-printf 'dialog 101\nms 12000\nwrite away/x.txt file.txt\n' >"$CASE/script.txt"
+printf 'ms 100\nwrite away/x.txt file.txt\n' >"$CASE/script.txt"
 (cd "$CASE" && timeout 120 "$REPLAY" script.txt -- --preview issue >out.txt 2>err.txt)
 STATUS=$?
 check write-link "status 2 (got $STATUS)" test "$STATUS" = 2
-check write-link "message" grep -qxF "replay: script line 3: write: away/x.txt leads out of the previewed folder" \
+check write-link "message" grep -qxF "replay: script line 2: write: away/x.txt leads out of the previewed folder" \
     "$CASE/err.txt"
 check write-link "nothing written outside" test -z "$(ls "$CASE/outside")"
 

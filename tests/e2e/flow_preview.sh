@@ -29,10 +29,12 @@ cp "$build"/issue/Msx?.xm sample/
 cfg_write sample/mivora.cfg "${QUIET_CFG[@]}"
 cp -r sample issue
 
-# The saves: letters changed; that text with a tag left open; a third text.
-sed 's/Hello Again/Goodbye Again/; s/e/E/g' sample/ARTS/edit.txt > changed.txt
+# The saves: letters changed (each row as wide as before: no row passes its column); that text
+# with a tag left open; a third text; that with a colour the reader reads otherwise.
+sed 's/Hello Again/Goodbye Again/; s/the/eth/g' sample/ARTS/edit.txt > changed.txt
 { cat changed.txt; printf '\r\n<#TITL=open'; } > broken.txt
-sed 's/Hello Again/Third Time/; s/a/A/g' sample/ARTS/edit.txt > third.txt
+sed 's/Hello Again/Third Time/; s/and/nad/g' sample/ARTS/edit.txt > third.txt
+{ printf '<#COLR=FFF#>'; cat third.txt; } > warned.txt
 { cat sample/ARTS/help.txt; printf '\r\n<#TITL=open'; } > broken-help.txt
 cp sample/PICS/globe.png new-banner.png
 cp sample/DATA/panel0.png new-panel.png
@@ -46,8 +48,8 @@ for line in json.load(sys.stdin)["lines"]:
         break')
 
 cat > script.txt <<EOF
-dialog 101
-ms 12000
+frames 2
+shot start.png
 move $x $y
 frames 2
 click $x $y
@@ -81,6 +83,10 @@ write DATA/panel1.png new-panel.png
 ms 400
 frames 2
 shot panel.png
+write ARTS/edit.txt warned.txt
+ms 400
+frames 2
+shot warned.png
 write ARTS/help.txt broken-help.txt
 ms 400
 frames 2
@@ -118,31 +124,20 @@ cp changed.txt sample/ARTS/edit.txt
 render sample expected.png "$row"
 same changed.png expected.png "a saved text at row $row"
 
-# The broken save: the page stays, the title line holds check's message. No title tag can
-# hold it whole (it holds '"#>"', and a tag keeps 62 characters): its title band is put
-# together from rendered titles, glyph by glyph, each glyph in a cell of its own 8 pixels.
+# The broken save: the page stays; the title box holds check's message as far as it fits and
+# says that the whole of it is on stderr, where it is.
 cp broken.txt sample/ARTS/edit.txt
 message=$("$tool" check sample | grep ': error: ' || true)
 [ "$(printf '%s\n' "$message" | wc -l)" = 1 ] || fail "check gives no single error: $message"
-k=$(python3 -c 'import sys; print(sys.argv[1].index("#>"))' "$message")
-tail=$((${#message} > 62 ? ${#message} - 62 : 0))
-((k < 62 && k >= tail)) || fail "this message does not suit the title band's pieces: $message"
+grep -qxF "mivora: $message" err.txt || fail "the whole message is not on stderr: $message"
+((${#message} > 62)) || fail "this message fits the title box: $message"
+shown="${message:0:50}... (stderr)"
+[[ "$shown" != *'#>'* ]] || fail "this message does not suit a title tag: $shown"
 mkdir -p titles/ARTS
 cp -r sample/DATA sample/data titles/
-title() {  # title TEXT OUT: the band of a page titled TEXT
-    printf '<#TITL=%s#>x' "$1" > titles/ARTS/edit.txt
-    render titles "$2" 0
-}
-title "${message:0:k+1}" title-hash.png                       # '#' in its cell
-title "${message:0:k}x>${message:k+2}" title-head.png         # the first 62 cells
-title "${message:tail:k-tail}x>${message:k+2}" title-tail.png # the last ones, from cell 0
-cell() { echo $((56 + 8 * $1)); }
-convert changed.png \( title-head.png -crop 640x60+0+0 \) -geometry +0+0 -composite \
-    \( title-hash.png -crop 8x16+$(cell "$k")+41 \) -geometry +$(cell "$k")+41 -composite expected.png
-if ((tail > 0)); then
-    convert expected.png \( title-tail.png -crop $((8 * tail))x16+$(cell $((62 - tail)))+41 \) \
-        -geometry +$(cell 62)+41 -composite expected.png
-fi
+printf '<#TITL=%s#>x' "$shown" > titles/ARTS/edit.txt
+render titles title.png 0
+convert changed.png \( title.png -crop 640x60+0+0 \) -geometry +0+0 -composite expected.png
 same broken.png expected.png "a save that does not lay out"
 
 cp third.txt sample/ARTS/edit.txt
@@ -155,15 +150,32 @@ same picture.png expected.png "a changed picture"
 cp new-panel.png sample/DATA/panel1.png
 render sample expected.png 0
 same panel.png expected.png "a changed panel"
+# A save with a warning: the page shows, the title box holds the warning as far as it fits,
+# and stderr all of it.
+cp warned.txt sample/ARTS/edit.txt
+warning=$("$tool" check sample | grep '^ARTS/edit.txt:' || true)
+[ "$(printf '%s\n' "$warning" | wc -l)" = 1 ] || fail "check gives no single warning: $warning"
+grep -qxF "mivora: $warning" err.txt || fail "the warning is not on stderr: $warning"
+((${#warning} > 62)) || fail "this warning fits the title box: $warning"
+rm -rf titles && mkdir -p titles/ARTS
+cp -r sample/DATA sample/data titles/
+printf '<#TITL=%s#>x' "${warning:0:50}... (stderr)" > titles/ARTS/edit.txt
+render titles title.png 0
+render sample page.png 0
+convert page.png \( title.png -crop 640x60+0+0 \) -geometry +0+0 -composite expected.png
+same warned.png expected.png "a save with a warning"
 # H to a help page that does not lay out: the page stays, the title says why.
 cp broken-help.txt sample/ARTS/help.txt
 { "$tool" check sample || true; } | grep -q '^ARTS/help.txt:[0-9]*: error: unterminated tag' ||
     fail "check does not find the broken help page"
-convert panel.png -crop 640x420+0+60 +repage stays.png
+convert warned.png -crop 640x420+0+60 +repage stays.png
 convert help.png -crop 640x420+0+60 +repage help-page.png
 same help-page.png stays.png "H to a help page that does not lay out"
 other_than() { cmp -s "$1" "$2" && fail "$3"; return 0; }
 other_than before.png changed.png "the saved text did not show"
 other_than third.png picture.png "the new picture did not show"
 other_than panel.png help.png "the title did not say why the help page did not open"
-echo "preview: saves at row $row, a broken save, quick saves, a picture and a panel reloaded in place"
+# No launcher and no cover: the contents page from the first frame.
+"$tool" render "$build/issue/mivora.rs" ARTS/menu.lg2 expected.png --mouse 0 0 > /dev/null
+same start.png expected.png "the first frame of the preview"
+echo "preview: straight on the contents page; saves at row $row, a broken save, quick saves, a picture and a panel reloaded in place"

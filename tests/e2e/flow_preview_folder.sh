@@ -16,7 +16,7 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_STATE_HOME=$WORK/h
 export TMPDIR=$WORK/tmp
 mkdir -p "$HOME" "$TMPDIR"
 
-printf 'dialog 101\nms 12000\nshot first.png\nwrite ARTS/gate.txt gate\nms 400\nwrite ARTS/menu.lg2 menu.txt\nms 400\nframes 2\nshot again.png\ntap 88\n' >script.txt
+printf 'frames 2\nshot first.png\nwrite ARTS/gate.txt gate\nms 400\nwrite ARTS/menu.lg2 menu.txt\nms 400\nframes 2\nshot again.png\ntap 88\n' >script.txt
 gated script.txt
 rm -r stage
 cp -r again stage

@@ -17,7 +17,7 @@ ulimit -c 0
 temporaries() { ls -A "$TMPDIR"; }
 
 # ---- The signals that end a process -----------------------------------------------------
-printf 'dialog 101\nwrite ARTS/gate.txt gate\nms 12000\ntap 88\n' >at-gate.txt
+printf 'write ARTS/gate.txt gate\nms 1000\ntap 88\n' >at-gate.txt
 set -m  # background runs as from a terminal: SIGINT and SIGQUIT are not ignored
 for signal in TERM INT HUP QUIT ABRT SEGV; do
     gated at-gate.txt
@@ -38,7 +38,7 @@ preview() {  # preview SCRIPT FOLDER: a run to its end, as replay does
     STATUS=$?
     set -e
 }
-printf '# the launcher waits for ever\n' >unfinished.txt
+printf '# the magazine runs on for ever\n' >unfinished.txt
 preview unfinished.txt stage
 expect_status 3
 grep -qx 'replay: still running' err.txt || fail "not still running: $(cat err.txt)"
@@ -48,7 +48,7 @@ dead=$(($(cat /proc/sys/kernel/pid_max) + 1))  # no process has it
 touch "$TMPDIR/mivora-issue-$dead-abcdef" "$TMPDIR/mivora-issue-$$-abcdef"
 cp -r stage broken
 printf '<#TITL=Menu' >broken/ARTS/menu.lg2
-printf 'dialog 101\n' >run.txt
+printf 'ms 100\n' >run.txt
 preview run.txt broken
 expect_status 1
 grep -q 'ERROR Unexpected end of file !' out.txt || fail "no fatal error: $(cat out.txt)"
@@ -59,7 +59,7 @@ rm "$TMPDIR/mivora-issue-$$-abcdef"
 # A save, time for several reloads, then the gate: one archive, holding no archive.
 mkdir stage/tmp
 printf '<#TITL=Help#>saved anew\r\n' >help.txt
-printf 'dialog 101\nms 12000\nwrite ARTS/help.txt help.txt\nms 2000\nwrite ARTS/gate.txt gate\nms 400\ntap 88\n' >inside.txt
+printf 'frames 2\nwrite ARTS/help.txt help.txt\nms 2000\nwrite ARTS/gate.txt gate\nms 400\ntap 88\n' >inside.txt
 TMPDIR=$WORK/stage/tmp gated inside.txt
 archives=$(ls stage/tmp)
 [ "$(echo "$archives" | wc -w)" = 1 ] || fail "\$TMPDIR inside: archives $archives"

@@ -1,5 +1,6 @@
 #!/bin/bash
-# A reader's tour of the packed sample issue in the real program: covers, the contents page,
+# A reader's tour of the packed sample issue (or of the issue folder MIVORA_TOUR_ISSUE, holding
+# mivora.rs and its tunes) in the real program: covers, the contents page,
 # every article opened through its link on the contents page and shown exactly as the
 # author's tool renders it, back with Esc, help, both panels, the three tunes in both module
 # players, and the way out. Any fatal error (a missing member, a broken picture, a module the
@@ -9,7 +10,7 @@ source "$(dirname "$0")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
 replay=${MIVORA_REPLAY:-$build/mivora-replay}
-issue=$build/issue
+issue=${MIVORA_TOUR_ISSUE:-$build/issue}
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"

@@ -13,11 +13,7 @@ out=$("$tool" check "$archive") || { echo "sample archive: status $?: $out"; exi
 [ -z "$out" ] || { echo "sample archive is not clean:"; echo "$out"; exit 1; }
 
 # The sample unpacked, with its tunes beside the articles.
-mkdir "$work/sample"
-"$tool" list "$archive" | cut -f1 | while read -r name; do
-    mkdir -p "$work/sample/$(dirname "$name")"
-    "$tool" extract "$archive" "$name" "$work/sample/$name"
-done
+"$tool" unpack "$archive" "$work/sample"
 cp "$build"/issue/Msx?.xm "$work/sample/"
 out=$("$tool" check "$work/sample") || { echo "sample folder: status $?: $out"; exit 1; }
 [ -z "$out" ] || { echo "sample folder is not clean:"; echo "$out"; exit 1; }
@@ -31,6 +27,8 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
     "$tool" check "$work/case" > "$work/out" || status=$?
     count=$(grep -cxF -- "$2" "$work/out" || true)
     [ "$count" = 1 ] || { echo "case '$1': want once: $2"; cat "$work/out"; exit 1; }
+    # By member, then line.
+    sort -t: -k1,1 -k2,2n -s "$work/out" | cmp -s - "$work/out" || { echo "case '$1': not in order"; cat "$work/out"; exit 1; }
     want=0
     grep -q ': error: ' "$work/out" && want=1
     [ "$status" = "$want" ] || { echo "case '$1': status $status, want $want"; exit 1; }
@@ -74,8 +72,33 @@ fault 'help "<#SELC=URL:JavaScript:alert(1)#>x<#ENDS#>"' "ARTS/help.txt:1: warni
 fault 'help "x\r\n<#SELC=URL:\001 data:text/html,x#>x<#ENDS#>"' "ARTS/help.txt:2: warning: URL '? data:text/html,x' $web"
 fault 'help "<#ICON=PICS/cat.gif*PICS/cath.gif*URL:file:///etc/passwd#>"' "ARTS/help.txt:1: warning: URL 'file:///etc/passwd' $web"
 fault 'help "<#SELC=mailto:nobody?subject=Hi there#>x<#ENDS#>"' 'ARTS/help.txt:1: warning: malformed mail address: mailto:nobody?subject=Hi there'
+history='the reader keeps the 32 most recent documents'
 fault 'help "x\r\n<#SELC=ART:arts\\\\edit.txt#>x<#ENDS#>"; printf "<#SELC=ART:ARTS/help.txt#>back<#ENDS#>" > ARTS/edit.txt' \
-    'ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); a reader who keeps following them fills the 32-document history and Esc no longer leads back to where they came in'
+    "ARTS/help.txt:2: warning: ART: links go round (ARTS/edit.txt -> ARTS/help.txt -> ARTS/edit.txt); $history, so after 32 steps round Esc no longer leads back to where the reader came in"
+# A straight chain from the help page: the 33rd document is past what Esc leads back through.
+fault 'help "<#SELC=ART:ARTS/c1.txt#>on<#ENDS#>"; for i in $(seq 1 40); do printf "x\r\n<#SELC=ART:ARTS/c$((i + 1)).txt#>on<#ENDS#>\r\n" > ARTS/c$i.txt; done; printf "end\r\n" > ARTS/c41.txt' \
+    "ARTS/c31.txt:2: warning: ART: links lead 33 documents deep (ARTS/menu.lg2 -> ARTS/help.txt -> ARTS/c1.txt -> ARTS/c2.txt -> ARTS/c3.txt -> ARTS/c4.txt -> ARTS/c5.txt -> ARTS/c6.txt -> ... (18 more) -> ARTS/c25.txt -> ARTS/c26.txt -> ARTS/c27.txt -> ARTS/c28.txt -> ARTS/c29.txt -> ARTS/c30.txt -> ARTS/c31.txt -> ARTS/c32.txt); $history, so from the last one Esc no longer leads back to ARTS/menu.lg2"
+# Tags the reader reads otherwise than they look: not closed on their line, colours, sizes and
+# style words it does not take as written, unknown words, justification never ended, a title
+# longer than its box; UTF-8 text.
+fault 'help "a <#COLR=FF0000 b\r\n<#ICON=PICS/cat.gif#>c\r\n"' \
+    'ARTS/help.txt:1: warning: tag '"'"'<#COLR'"'"' has no "#>" on its line; the reader reads on to the "#>" on line 2, and the text in between does not show'
+fault 'help "x\r\n<#COLR=FFF#>blue"' "ARTS/help.txt:2: warning: COLR 'FFF' is not six hex digits (RRGGBB); the reader shows 000FFF"
+fault 'help "<#COLR=red#>x"' "ARTS/help.txt:1: warning: COLR 'red' is not six hex digits (RRGGBB); the reader ignores it and keeps 808080"
+fault 'help "<#COLR=E0D8C4#>x\r\n<#COLR=GGHHII#>y"' "ARTS/help.txt:2: warning: COLR 'GGHHII' is not six hex digits (RRGGBB); the reader ignores it and keeps E0D8C4"
+fault 'help "<#FTSZ=9, 2000#>x"' "ARTS/help.txt:1: warning: FTSZ '9, 2000': line height 2000 is out of range (1 to 335; the page is 336 rows high)"
+fault 'help "<#FTSZ=-5, 16#>x"' "ARTS/help.txt:1: warning: FTSZ '-5, 16': width -5 is out of range (0 to 100; 0 is the face's own width)"
+fault 'help "<#FTSZ=abc#>x"' "ARTS/help.txt:1: warning: FTSZ 'abc' is not 'WIDTH, HEIGHT' in whole pixels; the reader keeps width 8 and line height 16"
+fault 'help "<#FTSZ=08, 18#>x"' "ARTS/help.txt:1: warning: FTSZ '08, 18' is not 'WIDTH, HEIGHT' in whole pixels; the reader reads width 0 and keeps line height 16 (a number with a leading 0 is octal)"
+fault 'help "<#FTPE=BLOD#>x"' "ARTS/help.txt:1: warning: FTPE 'BLOD' is no style word (NORM, BOLD, ITAL, UNDE, UNBO, ITBO, IUBO and BITS); the reader keeps the style in force"
+fault 'help "<#JUSX#>x"' "ARTS/help.txt:1: warning: tag word 'JUSX' is unknown (the reader knows JUST and JEND); the tag is removed and does nothing"
+fault 'help "<#COLOR=FF0000#>x"' "ARTS/help.txt:1: warning: tag word 'COLO' is unknown (the reader knows COLR); the tag is removed and does nothing"
+fault 'help "x\r\n<#JUST#>a b\r\n<#JEND#>c\r\n<#JUST#>d e\r\n"' 'ARTS/help.txt:4: warning: JUST is not ended by JEND; every row from here to the end is justified'
+fault 'help "<#TITL=%070d#>x" 0' "ARTS/help.txt:1: warning: title is 70 characters; the title box shows 62 and cuts '00000000'"
+fault 'help "plain\r\ncaf\303\251\r\n"' "ARTS/help.txt:2: warning: text is UTF-8; the reader reads code page 437 and shows 'é' as '├⌐' (pack --cp437 converts it)"
+# An article no link reaches is checked all the same.
+fault 'printf "x\r\n<#TITL=open" > ARTS/extra.txt' 'ARTS/extra.txt:2: error: unterminated tag '"'"'<#TITL'"'"': no "#>" follows'
+
 # Pictures: one larger than 8 screens of 640 x 480, and a document whose pictures together pass
 # 64 screens, named at the picture that passes it (a picture named twice counts once).
 fault 'help "\r\n<#ICON=PICS/big.png#>"; convert -size 1601x1536 xc:red PICS/big.png' \
@@ -119,7 +142,51 @@ mkdir -p "$work/chain/ARTS"
 status=0
 (ulimit -s 4096 && "$tool" check "$work/chain.rs" > "$work/out") || status=$?
 [ "$status" = 1 ] || { echo "chain: status $status, want 1 (the panels are missing)"; exit 1; }
-round='ARTS/menu.lg2:1: warning: ART: links go round (ARTS/d1.txt -> ARTS/d2.txt -> ARTS/d3.txt -> ARTS/d4.txt -> ARTS/d5.txt -> ARTS/d6.txt -> ARTS/d7.txt -> ARTS/d8.txt -> ... (19985 more) -> ARTS/d19994.txt -> ARTS/d19995.txt -> ARTS/d19996.txt -> ARTS/d19997.txt -> ARTS/d19998.txt -> ARTS/d19999.txt -> ARTS/d20000.txt -> ARTS/menu.lg2 -> ARTS/d1.txt); a reader who keeps following them fills the 32-document history and Esc no longer leads back to where they came in'
-grep -qxF -- "$round" "$work/out" || { echo "chain: no round"; head "$work/out"; exit 1; }
+round="ARTS/menu.lg2:1: warning: ART: links go round (ARTS/d1.txt -> ARTS/d2.txt -> ARTS/d3.txt -> ARTS/d4.txt -> ARTS/d5.txt -> ARTS/d6.txt -> ARTS/d7.txt -> ARTS/d8.txt -> ... (19986 more) -> ARTS/d19995.txt -> ARTS/d19996.txt -> ARTS/d19997.txt -> ARTS/d19998.txt -> ARTS/d19999.txt -> ARTS/d20000.txt -> ARTS/menu.lg2 -> ARTS/d1.txt); $history, so after 32 steps round Esc no longer leads back to where the reader came in"
+grep -qxF -- "$round" "$work/out" || { echo "chain: no round"; grep round "$work/out"; exit 1; }
+grep -qF 'ARTS/d32.txt:1: warning: ART: links lead 33 documents deep (ARTS/menu.lg2 -> ARTS/d1.txt' "$work/out" ||
+    { echo "chain: not too deep"; head "$work/out"; exit 1; }
 ! grep -q 'no link reaches' "$work/out" || { echo "chain: an article not reached"; exit 1; }
+# Paths and causes: an empty folder, one with nothing but what an issue leaves out, a missing
+# path, a folder where an archive belongs.
+mkdir "$work/empty" "$work/left"
+touch "$work/left/.notes" "$work/left/a.txt~"
+refused() {  # refused WANT COMMAND...: status 1 and WANT on stderr
+    local want=$1
+    shift
+    status=0
+    "$@" > "$work/out" 2> "$work/err" || status=$?
+    [ "$status" = 1 ] && grep -qxF -- "$want" "$work/err" || { echo "$*: want status 1 and: $want"; cat "$work/out" "$work/err"; exit 1; }
+}
+refused "mivora-tool: No files to pack ! [$work/empty: an empty folder]" "$tool" check "$work/empty"
+refused "mivora-tool: No files to pack ! [$work/left: the folder holds only files an issue leaves out (dot files, editors' backups, the tunes Msx0.xm-Msx9.xm)]" "$tool" check "$work/left"
+refused "mivora-tool: Cannot open resource file ! [$work/nothing: No such file or directory]" "$tool" check "$work/nothing"
+refused "mivora-tool: Cannot open resource file ! [$work/empty: a folder, not an archive (mivora-tool pack makes one of it)]" "$tool" list "$work/empty"
+
+# What pack leaves out, check leaves out too: an editor's swap file is no article.
+rm -rf "$work/case"
+cp -r "$work/sample" "$work/case"
+printf 'swap' > "$work/case/ARTS/.help.txt.swp"
+printf 'old' > "$work/case/ARTS/help.txt~"
+mkdir "$work/case/.git" && printf 'git' > "$work/case/.git/HEAD"
+out=$("$tool" check "$work/case") || { echo "left out: status $?: $out"; exit 1; }
+[ -z "$out" ] || { echo "left out: not clean:"; echo "$out"; exit 1; }
+"$tool" pack "$work/case" "$work/case.rs" 2> "$work/err"
+cmp -s "$work/case.rs" "$archive" || { echo "left out: not the sample's archive"; exit 1; }
+for line in "left out $work/case/.git/: a dot file or folder" "left out $work/case/ARTS/.help.txt.swp: a dot file or folder" \
+    "left out $work/case/ARTS/help.txt~: an editor's backup" "left out $work/case/Msx0.xm: a tune, played from beside the archive"; do
+    grep -qxF "mivora-tool: $line" "$work/err" || { echo "pack: want: $line"; cat "$work/err"; exit 1; }
+done
+
+# pack --cp437: UTF-8 documents become code page 437; a character it lacks is named by its line,
+# and nothing is written.
+printf 'caf\303\251 \342\224\200\r\n' > "$work/case/ARTS/help.txt"
+"$tool" pack "$work/case" "$work/cp.rs" --cp437 2> "$work/err"
+grep -qxF 'mivora-tool: ARTS/help.txt: UTF-8 converted to code page 437' "$work/err" || { echo "cp437: not said"; cat "$work/err"; exit 1; }
+[ "$("$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -tx1 | tr -d ' \n')" = 6361668220c40d0a ] ||
+    { echo "cp437: not converted"; "$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -tx1; exit 1; }
+printf 'ok\r\nthe \342\202\254 sign\r\n' > "$work/case/ARTS/help.txt"
+refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: '€' has no place in it]" \
+    "$tool" pack "$work/case" "$work/none.rs" --cp437
+[ ! -e "$work/none.rs" ] || { echo "cp437: an archive was written"; exit 1; }
 echo "check: all cases pass"

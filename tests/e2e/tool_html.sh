@@ -41,11 +41,12 @@ refused 'printf "\r\n\r\n<#ICON=PICS/nope.png#>" > ARTS/help.txt' \
     'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
 
 # A warning is shown and the edition still made; a member whose name would climb out of the
-# output folder (the reader reads "\" as "/") gets a page of a safe name inside it.
+# output folder (the reader reads "\" as "/") gets a page of a safe name inside it. (The file
+# does not start with "." in its folder: a dot file is no member.)
 rm -rf "$work/case"
 cp -r "$work/sample" "$work/case"
 printf 'lost\r\n' > "$work/case/ARTS/lost.txt"
-odd_name=$'ARTS/..\\..\\odd page\x01.txt'
+odd_name=$'ARTS/x\\..\\..\\..\\odd page\x01.txt'
 printf 'odd\r\n' > "$work/case/$odd_name"
 printf '%s\r\n' "<#SELC=ART:$odd_name#>odd<#ENDS#>" >> "$work/case/ARTS/help.txt"
 mkdir "$work/site-parent"

@@ -180,7 +180,7 @@ bool ParseInt(const char* text, int32_t* value)
 int ToolLayout(int argc, char** argv)
 {
     if (argc != 2) FatalError("Usage: mivora-tool layout ARCHIVE NAME");
-    OpenArchive(argv[0]);
+    OpenToolArchive(argv[0]);
     SetUpText();
     static BitmapFont font;
     LoadToolFont(&font);
@@ -212,7 +212,7 @@ int ToolRender(int argc, char** argv)
         }
     }
 
-    OpenArchive(argv[0]);
+    OpenToolArchive(argv[0]);
     LoadPanelPictures();
     LoadHotSpotMaps();
     SelectPanelVariant(panel);

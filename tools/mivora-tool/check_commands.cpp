@@ -25,30 +25,24 @@
 #include "platform/audio/music.h"
 #include "platform/files.h"
 #include "sound/player.h"
+#include "viewer/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
-std::string StoredName(const char* name)
-{
-    const ArchiveEntry* entry = FindMember(name);
-    return entry ? entry->MemberName : name;
-}
-
 namespace {
 
 constexpr int kHistoryLimit = 32;
-// Documents shown at each end of a round of links longer than twice this.
-constexpr size_t kCycleEnds = 8;
+// Documents shown at each end of a path of links longer than twice this.
+constexpr size_t kPathEnds = 8;
 
 int g_errors = 0;
+std::vector<Finding> g_findings;  // written sorted once the issue is checked
 
-// Names and text from the issue may hold anything: control bytes are written as \xHH.
 void Report(const std::string& member, int line, bool error, const std::string& text)
 {
-    std::printf("%s:%d: %s: %s\n", PrintableText(member).c_str(), line, error ? "error" : "warning",
-                PrintableText(text).c_str());
+    g_findings.push_back({member, line, error, text});
     if (error) ++g_errors;
 }
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
@@ -211,41 +205,35 @@ private:
     std::map<std::string, std::string> results_;
 };
 
-bool ValidUrl(const char* url)
-{
-    // scheme "://" host, nothing blank or control anywhere.
-    const char* c = url;
-    if (!std::isalpha(uint8_t(*c))) return false;
-    while (std::isalnum(uint8_t(*c)) || *c == '+' || *c == '-' || *c == '.') ++c;
-    if (std::strncmp(c, "://", 3) != 0 || !c[3] || c[3] == '/') return false;
-    for (c = url; *c; ++c)
-        if (uint8_t(*c) <= 0x20 || uint8_t(*c) == 0x7F) return false;
-    return true;
-}
-
-bool ValidMailto(const char* command)
-{
-    // mailto:local@domain[?headers]; the headers may hold blanks, the address not.
-    const char* address = command + 7;
-    const char* end = std::strchr(address, '?');
-    const std::string mail(address, end ? size_t(end - address) : std::strlen(address));
-    const size_t at = mail.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 >= mail.size() || mail.find('@', at + 1) != std::string::npos)
-        return false;
-    for (char c : mail)
-        if (uint8_t(c) <= 0x20 || uint8_t(c) == 0x7F) return false;
-    return mail.find('.', at) != std::string::npos;
-}
-
 struct Link {
     std::string From;
     int Line;
     std::string To;
 };
 
-class DocumentChecker {
+// "A -> B -> C", a long path shown by its ends.
+std::string PathText(const std::vector<const std::string*>& path)
+{
+    std::string text;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path.size() > 2 * kPathEnds && i == kPathEnds) {
+            text += "... (" + std::to_string(path.size() - 2 * kPathEnds) + " more) -> ";
+            i = path.size() - kPathEnds;
+        }
+        text += *path[i] + (i + 1 < path.size() ? " -> " : "");
+    }
+    return text;
+}
+
+const std::string kHistoryText =
+    "the reader keeps the " + std::to_string(kHistoryLimit) + " most recent documents";
+
+class IssueChecker {
 public:
-    DocumentChecker(BitmapFont* font, Modules* modules) : font_(font), modules_(modules) {}
+    IssueChecker(BitmapFont* font, Modules* modules)
+        : documents_(font, kViewTop, kViewBottom), modules_(modules)
+    {
+    }
 
     const std::vector<std::string>& Documents() const { return order_; }
 
@@ -255,15 +243,16 @@ public:
         Open("ARTS/help.txt", "opens it with the H key");
         // Documents reached while checking join the end of the list.
         for (size_t next = 0; next < order_.size(); ++next)
-            CheckDocument(std::string(order_[next]));
+            CheckDocument(std::string(order_[next]), true);
         CheckUnreached();
+        CheckDepth();
         CheckCycles();
     }
 
 private:
     void Open(const char* name, const char* why)
     {
-        if (RequireMember(name, why)) Reach(StoredName(name));
+        if (RequireMember(name, why)) Reach(StoredMemberName(name));
     }
 
     void Reach(const std::string& name)
@@ -271,207 +260,75 @@ private:
         if (reached_.insert(name).second) order_.push_back(name);
     }
 
-    // Line of the first `needle` at or after *cursor (then past it), else of the first anywhere.
-    int LineOf(const std::string& text, const char* needle, size_t* cursor)
+    // The links of a document no link reaches lead nowhere the reader goes.
+    void CheckDocument(const std::string& member, bool reached)
     {
-        size_t at = text.find(needle, *cursor);
-        if (at == std::string::npos) at = text.find(needle);
-        if (at == std::string::npos) return 1;
-        *cursor = at + 1;
-        return LineAt(at);
-    }
-
-    // The line of an offset of the document being checked, from its line breaks.
-    int LineAt(size_t offset) const
-    {
-        return 1 + int(std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin());
-    }
-
-    void CheckDocument(const std::string& member)
-    {
-        int32_t size = 0;
-        uint8_t* bytes = nullptr;
-        if (!Try(member, 1, [&] { bytes = LoadMember(member.c_str(), &size); })) return;
-        const std::string text(reinterpret_cast<const char*>(bytes), size_t(size));
-        breaks_.clear();
-        for (size_t p = 0; p < text.size(); ++p)
-            if (text[p] == '\n') breaks_.push_back(p);
-        // Tags that are none: shown as text.
-        for (size_t p = 0; p < size_t(size); ++p)
-            if (bytes[p] == '<' && bytes[p + 1] == '#' && !IsMarkupTag(bytes + p))
-                Warning(member, LineAt(p),
-                        "'" + PrintableBytes(bytes + p, 4) +
-                            "' is not a tag; the reader shows it as text");
-
-        Article* article = new Article{};
-        bool laidOut = false;
-        try {
-            ScanArticle(article, member.c_str(), kViewTop, kViewBottom, font_);
-            laidOut = true;
-        } catch (const FatalErrorThrown& fatal) {
-            const LayoutFailure failure = ExplainLayoutFailure(bytes, size, fatal.text);
-            Error(member, failure.Line, failure.Text);
+        DocumentChecker::Result result = documents_.Check(member);
+        for (Finding& finding : result.Findings) {
+            g_errors += finding.Error;
+            g_findings.push_back(std::move(finding));
         }
-        std::free(bytes);
-        if (laidOut) {
-            CheckRows(member, *article);
-            CheckFaces(member, text, *article);
-            CheckLinks(member, text, *article);
-            CheckPictures(member, text, *article);
+        if (modules_)
+            for (const DocumentChecker::Link& module : result.Modules)
+                modules_->Check(member, module.Line, module.Target);
+        if (!reached) return;
+        for (const DocumentChecker::Link& link : result.Articles) {
+            links_.push_back({member, link.Line, link.Target});
+            Reach(link.Target);
         }
-        ReleaseArticle(article);
-        delete article;
-    }
-
-    void CheckRows(const std::string& member, const Article& a)
-    {
-        const int32_t column = a.TwoColumns == 1 ? 312 : 632;
-        int row = 0;
-        for (int32_t i = 0; i < a.ArtLinesNum;) {
-            int32_t right = a.Lines[i].Right;
-            int32_t j = i + 1;
-            for (; j < a.ArtLinesNum && a.Lines[j].Top == a.Lines[i].Top; ++j)
-                if (a.Lines[j].Right > right) right = a.Lines[j].Right;
-            ++row;
-            if (right > column)
-                Warning(member, row, "row is " + std::to_string(right - column) +
-                                         " pixels wider than its column (" + std::to_string(column) + ")");
-            i = j;
-        }
-    }
-
-    // Each face name once, at its first use.
-    void CheckFaces(const std::string& member, const std::string& text, const Article& a)
-    {
-        std::set<std::string> seen;
-        for (const ArticleFontNode* node = a.Fonts; node; node = node->Next) {
-            const std::string face = text::RequestOf(node->Font).Face;
-            if (!text::IsFallbackFace(node->Font) || !seen.insert(face).second) continue;
-            size_t cursor = 0;
-            Warning(member, LineOf(text, ("FTNM=" + face).c_str(), &cursor),
-                    "face '" + face + "' falls back to " + text::FamilyOf(node->Font));
-        }
-    }
-
-    void CheckLinks(const std::string& member, const std::string& text, const Article& a)
-    {
-        size_t cursor = 0;
-        const char* last = nullptr;
-        for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
-            const char* command = a.Lines[i].Command;
-            if (!command || command == last) continue;
-            last = command;
-            CheckCommand(member, LineOf(text, command, &cursor), command);
-        }
-        cursor = 0;
-        for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next)
-            if (icon->Command) CheckCommand(member, LineOf(text, icon->Command, &cursor), icon->Command);
-    }
-
-    void CheckCommand(const std::string& member, int line, const char* command)
-    {
-        if (CommandIs(command, "ART:")) {
-            const char* target = command + 4;
-            if (!HasMember(target)) {
-                Error(member, line, std::string("ART: target ") + target + " matches no member");
-                return;
-            }
-            links_.push_back({member, line, StoredName(target)});
-            Reach(StoredName(target));
-        } else if (CommandIs(command, "PMSX:")) {
-            if (modules_) modules_->Check(member, line, command + 5);
-        } else if (CommandIs(command, "URL:")) {
-            // A scheme, after whatever blanks or control bytes stand before it.
-            const char* target = command + 4;
-            const char* scheme = target;
-            while (*scheme && uint8_t(*scheme) <= 0x20) ++scheme;
-            const char* colon = scheme;
-            while (std::isalnum(uint8_t(*colon)) || *colon == '+' || *colon == '-' || *colon == '.')
-                ++colon;
-            if (!WebLinkable(target) && std::isalpha(uint8_t(*scheme)) && *colon == ':')
-                Warning(member, line,
-                        "URL '" +
-                            PrintableBytes(reinterpret_cast<const uint8_t*>(target),
-                                           std::strlen(target)) +
-                            "' is not an http:, https: or mailto: address; the web edition shows "
-                            "it as plain text");
-            else if (!ValidUrl(target))
-                Warning(member, line, std::string("malformed URL: ") + target);
-        } else if (CommandIs(command, "mailto:")) {
-            if (!ValidMailto(command)) Warning(member, line, std::string("malformed mail address: ") + command);
-        }
-    }
-
-    // Each picture, and all of them together: the reader decodes a document's pictures at once,
-    // within a budget, and stops at the one that passes it.
-    void CheckPictures(const std::string& member, const std::string& text, const Article& a)
-    {
-        size_t cursor = 0;
-        std::set<std::string> loaded;  // as the reader shares: names of the icons before
-        int64_t pixels = 0;
-        bool overBudget = false;
-        auto check = [&](int line, const char* name) {
-            const DecodedPicture* picture = CheckPicture(member, line, name);
-            if (!picture || overBudget || loaded.count(StoredName(name))) return;
-            pixels += picture->Pixels;
-            if (pixels <= kDocumentPicturePixels) return;
-            overBudget = true;
-            try {
-                PicturesOverBudget(name, pixels);
-            } catch (const FatalErrorThrown& fatal) {
-                Error(member, line,
-                      "picture " + std::string(name) + ": " + OneLineMessage(fatal.Full()));
-            }
-        };
-        for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {
-            const int line = LineOf(text, icon->Name, &cursor);
-            check(line, icon->Name);
-            if (icon->HasHover) check(line, icon->HoverName);
-            loaded.insert(StoredName(icon->Name));
-            if (icon->HasHover) loaded.insert(StoredName(icon->HoverName));
-        }
-    }
-
-    struct DecodedPicture {
-        std::string Why;  // the loader's message, empty when it loads
-        int64_t Pixels;
-    };
-
-    // Each picture is decoded once for the whole issue. Null when it does not load.
-    const DecodedPicture* CheckPicture(const std::string& member, int line, const char* name)
-    {
-        if (!HasMember(name)) {
-            Error(member, line, std::string("picture ") + name + " matches no member");
-            return nullptr;
-        }
-        const std::string stored = StoredName(name);
-        auto found = pictures_.find(stored);
-        if (found == pictures_.end()) {
-            DecodedPicture decoded{};
-            Picture picture{};
-            try {
-                LoadPicture(name, &picture);
-                decoded.Pixels = int64_t{picture.Width} * picture.Height;
-                std::free(picture.Pixels);
-            } catch (const FatalErrorThrown& fatal) {
-                decoded.Why = OneLineMessage(fatal.Full());
-            }
-            found = pictures_.emplace(stored, decoded).first;
-        }
-        if (found->second.Why.empty()) return &found->second;
-        Error(member, line, "picture " + std::string(name) + ": " + found->second.Why);
-        return nullptr;
     }
 
     void CheckUnreached()
     {
         for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) {
-            std::string name = e->MemberName;
-            for (char& c : name) c = c == '\\' ? '/' : char(std::toupper(uint8_t(c)));
-            const bool document = name.rfind("ARTS/", 0) == 0 ||
-                                  (name.size() > 4 && (name.ends_with(".TXT") || name.ends_with(".LG2")));
-            if (document && !reached_.count(e->MemberName) && StoredName(e->MemberName) == e->MemberName)
-                Warning(e->MemberName, 1, "no link reaches this article");
+            if (!IsDocumentName(e->MemberName) || reached_.count(e->MemberName) ||
+                StoredMemberName(e->MemberName) != e->MemberName)
+                continue;
+            Warning(e->MemberName, 1, "no link reaches this article");
+            CheckDocument(e->MemberName, false);
+        }
+    }
+
+    // The documents more links from the menu than the history holds: reading on from the
+    // menu, the reader has forgotten it there. The help is a key away from every page.
+    void CheckDepth()
+    {
+        std::unordered_map<std::string, std::vector<const Link*>> out;
+        for (const Link& link : links_) out[link.From].push_back(&link);
+        std::unordered_map<std::string, const Link*> via;  // how the walk first got there
+        std::unordered_map<std::string, int> depth;
+        std::vector<const std::string*> queue;
+        const std::string menu = StoredMemberName("ARTS/menu.lg2");
+        const std::string help = StoredMemberName("ARTS/help.txt");
+        if (!reached_.count(menu)) return;
+        depth[menu] = 0;
+        queue.push_back(&*reached_.find(menu));
+        if (reached_.count(help) && !depth.count(help)) {
+            depth[help] = 1;
+            queue.push_back(&*reached_.find(help));
+        }
+        for (size_t next = 0; next < queue.size(); ++next) {
+            const std::string& from = *queue[next];
+            const auto found = out.find(from);
+            if (found == out.end()) continue;
+            for (const Link* link : found->second) {
+                if (depth.count(link->To)) continue;
+                depth[link->To] = depth[from] + 1;
+                via[link->To] = link;
+                queue.push_back(&link->To);
+                if (depth[link->To] != kHistoryLimit + 1) continue;
+                std::vector<const std::string*> path = {&link->To};
+                for (auto step = via.find(link->To); step != via.end();
+                     step = via.find(*path.back()))
+                    path.push_back(&step->second->From);
+                // The help is opened from the menu with H when no link leads there.
+                if (*path.back() != menu) path.push_back(&*reached_.find(menu));
+                std::reverse(path.begin(), path.end());
+                Warning(link->From, link->Line,
+                        "ART: links lead " + std::to_string(kHistoryLimit + 1) +
+                            " documents deep (" + PathText(path) + "); " + kHistoryText +
+                            ", so from the last one Esc no longer leads back to " + *path.front());
+            }
         }
     }
 
@@ -511,38 +368,46 @@ private:
                 if (to == 0) {
                     enter(link.To);
                 } else if (to == 1) {
-                    std::string cycle;
-                    const size_t first = depth[link.To], length = path.size() - first;
-                    for (size_t i = first; i < path.size(); ++i) {
-                        // A long round shows its ends.
-                        if (length > 2 * kCycleEnds && i == first + kCycleEnds) {
-                            cycle +=
-                                "... (" + std::to_string(length - 2 * kCycleEnds) + " more) -> ";
-                            i = path.size() - kCycleEnds;
-                        }
-                        cycle += *path[i].Document + " -> ";
-                    }
-                    Warning(link.From, link.Line,
-                            "ART: links go round (" + cycle + link.To +
-                                "); a reader who keeps following them fills the " +
-                                std::to_string(kHistoryLimit) +
-                                "-document history and Esc no longer leads back to "
-                                "where they came in");
+                    std::vector<const std::string*> cycle;
+                    for (size_t i = depth[link.To]; i < path.size(); ++i)
+                        cycle.push_back(path[i].Document);
+                    cycle.push_back(&link.To);
+                    Warning(
+                        link.From, link.Line,
+                        "ART: links go round (" + PathText(cycle) + "); " + kHistoryText +
+                            ", so after " + std::to_string(kHistoryLimit) +
+                            " steps round Esc no longer leads back to where the reader came in");
                 }
             }
         }
     }
 
-    BitmapFont* font_;
+    DocumentChecker documents_;
     Modules* modules_;
     std::vector<std::string> order_;
     std::set<std::string> reached_;
     std::vector<Link> links_;
-    std::map<std::string, DecodedPicture> pictures_;
-    std::vector<size_t> breaks_;  // offsets of the line breaks of the document being checked
 };
 
 }  // namespace
+
+bool IsDocumentName(const char* member)
+{
+    const std::string name = FoldedMemberName(member);
+    auto ends = [&](const char* end) { return name.ends_with(end); };
+    if (ends(".TXT") || ends(".LG2")) return true;
+    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
+           !ends(".GIF");
+}
+
+void OpenToolArchive(const char* path)
+{
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        FatalErrorAt("Cannot open resource file !", path,
+                     "a folder, not an archive (mivora-tool pack makes one of it)");
+    OpenArchive(path);
+}
 
 std::string OpenIssue(const char* issue)
 {
@@ -572,9 +437,12 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
         modules.emplace(modulesFolder);
         for (const char* tune : {"Msx0.xm", "Msx1.xm", "Msx2.xm"}) modules->Check(tune, 1, tune);
     }
-    DocumentChecker checker(&font, modules ? &*modules : nullptr);
+    IssueChecker checker(&font, modules ? &*modules : nullptr);
     checker.Run();
     if (documents) *documents = checker.Documents();
+    SortFindings(&g_findings);
+    for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
+    g_findings.clear();
     return g_errors;
 }
 

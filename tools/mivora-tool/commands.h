@@ -14,6 +14,8 @@ void WriteFile(const char* path, const uint8_t* data, size_t size);
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes);
 
 int ToolPack(int argc, char** argv);
+int ToolUnpack(int argc, char** argv);
+int ToolNew(int argc, char** argv);
 int ToolList(int argc, char** argv);
 int ToolExtract(int argc, char** argv);
 int ToolPicture(int argc, char** argv);
@@ -32,8 +34,11 @@ void LoadToolFont(BitmapFont* font);
 // The view the main loop lays documents out for.
 constexpr int32_t kViewTop = 60;
 constexpr int32_t kViewBottom = 396;
-// The stored name of the first member the reader's name rule finds (else `name`).
-std::string StoredName(const char* name);
+// Opens an archive, or says that a folder was given instead.
+void OpenToolArchive(const char* path);
+// A member the reader may open as a document: a .txt or .lg2, or anything under ARTS/ but a
+// picture.
+bool IsDocumentName(const char* member);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
 // whose path is returned ("" for an archive); it goes when the process ends, whichever way.
 std::string OpenIssue(const char* issue);
@@ -41,5 +46,3 @@ std::string OpenIssue(const char* issue);
 // for in `modulesFolder` (null: not checked); `documents` gets the documents the menu and the
 // help reach, in the order they are found.
 int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents);
-// A link target a web page may hold: http:, https: or mailto:, in any case, first thing.
-bool WebLinkable(const char* target);

@@ -25,17 +25,11 @@
 #include "data/archive.h"
 #include "html.h"
 #include "platform/picture_writer.h"
+#include "viewer/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
-
-bool WebLinkable(const char* target)
-{
-    for (const char* scheme : {"http:", "https:", "mailto:"})
-        if (strncasecmp(target, scheme, std::strlen(scheme)) == 0) return true;
-    return false;
-}
 
 // A file name of our own for an archive name: letters, digits, '.', '-' and '_' only, the
 // folders joined by '-', never starting with '.', so nothing can leave the output folder.
@@ -198,15 +192,16 @@ public:
     void Build(const std::vector<std::string>& documents)
     {
         for (const std::string& document : documents) {
-            pages_[document] =
-                document == StoredName("ARTS/menu.lg2") ? "index.html" : NameOf(document, ".html");
+            pages_[document] = document == StoredMemberName("ARTS/menu.lg2")
+                                   ? "index.html"
+                                   : NameOf(document, ".html");
             static Article article;
             article = Article{};
             ScanArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
             titles_[document] = article.Title[0] ? std::string(article.Title) : document;
             ReleaseArticle(&article);
         }
-        help_ = pages_[StoredName("ARTS/help.txt")];
+        help_ = pages_[StoredMemberName("ARTS/help.txt")];
         out_->Write("pics/panel.png",
                     EncodePng555Small(640, 480, Panels.CurrentPanel.Pixels, false));
         MakeButtons();
@@ -230,7 +225,7 @@ private:
     // ---- Pictures ----------------------------------------------------------------------------
     std::string Picture(const char* name, const ::Picture& image)
     {
-        const std::string stored = StoredName(name);
+        const std::string stored = StoredMemberName(name);
         auto found = pictures_.find(stored);
         if (found != pictures_.end()) return found->second;
         const std::string file = "pics/" + NameOf(stored, ".png");
@@ -344,7 +339,7 @@ private:
     std::string Href(const char* command, std::string* label)
     {
         if (CommandIs(command, "ART:")) {
-            const std::string target = StoredName(command + 4);
+            const std::string target = StoredMemberName(command + 4);
             auto page = pages_.find(target);
             if (page == pages_.end()) return {};
             *label = titles_[target];

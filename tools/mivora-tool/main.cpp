@@ -1,11 +1,15 @@
 // mivora-tool: builds and inspects archives without a display.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "commands.h"
 #include "core/fatal.h"
 #include "platform/headless/replay.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -16,7 +20,9 @@ struct ToolCommand {
 };
 
 const ToolCommand kCommands[] = {
-    {"pack", ToolPack, "pack DIR ARCHIVE [--store]"},
+    {"new", ToolNew, "new DIR [--title TEXT]"},
+    {"pack", ToolPack, "pack DIR ARCHIVE [--store] [--cp437]"},
+    {"unpack", ToolUnpack, "unpack ARCHIVE DIR"},
     {"list", ToolList, "list ARCHIVE"},
     {"extract", ToolExtract, "extract ARCHIVE NAME [OUT]"},
     {"picture", ToolPicture, "picture ARCHIVE NAME OUT"},
@@ -24,14 +30,21 @@ const ToolCommand kCommands[] = {
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
     {"check", ToolCheck, "check ISSUE"},
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
-    {"render", ToolRender,
-     "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
+    {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
 };
 
 void PrintUsage(std::FILE* to)
 {
     std::fprintf(to, "usage: mivora-tool COMMAND ...\n");
     for (const ToolCommand& command : kCommands) std::fprintf(to, "  mivora-tool %s\n", command.Usage);
+    // The guide is installed beside the sample issue's folder.
+    std::error_code error;
+    const fs::path guide = fs::weakly_canonical(
+        fs::path(InstalledIssueFolder()) / ".." / "doc" / "mivora" / "authoring.md", error);
+    std::fprintf(to, "Writing an issue, every tag and every file: %s\n",
+                 !error && fs::is_regular_file(guide, error)
+                     ? guide.c_str()
+                     : "docs/authoring.md in Mivora's source");
 }
 
 // The "ERROR" box of a failure: its reason as one plain line on stderr.

@@ -59,7 +59,7 @@ void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
 int ToolPicture(int argc, char** argv)
 {
     if (argc != 3) FatalError("Usage: mivora-tool picture ARCHIVE NAME OUT");
-    OpenArchive(argv[0]);
+    OpenToolArchive(argv[0]);
     Picture picture{};
     LoadPicture(argv[1], &picture);
     if (EndsWith(argv[2], ".png")) {
@@ -87,7 +87,7 @@ int ToolPicture(int argc, char** argv)
 int ToolIndices(int argc, char** argv)
 {
     if (argc != 3) FatalError("Usage: mivora-tool indices ARCHIVE NAME OUT");
-    OpenArchive(argv[0]);
+    OpenToolArchive(argv[0]);
     IndexedPicture picture{};
     uint8_t palette[768];
     LoadGif(argv[1], &picture, palette);
