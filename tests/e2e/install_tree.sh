@@ -28,6 +28,7 @@ check "exactly the installed files" test "$(cd "$PREFIX" && find . ! -type d | s
 ./bin/mivora
 ./bin/mivora-tool
 ./share/applications/$ID.desktop
+./share/doc/mivora/authoring.md
 ./share/icons/hicolor/128x128/apps/$ID.png
 ./share/icons/hicolor/256x256/apps/$ID.png
 ./share/icons/hicolor/48x48/apps/$ID.png
@@ -96,6 +97,7 @@ DESTDIR=$DEST sh "$MIVORA_SOURCE_DIR/scripts/uninstall" "$BUILD" /usr >"$WORK/un
 check "uninstall runs" test $? = 0
 check "uninstall leaves no file behind" test -z "$(find "$DEST" ! -type d)"
 check "uninstall removes the sample issue's folder" test ! -e "$PREFIX/share/mivora"
+check "uninstall removes the guide's folder" test ! -e "$PREFIX/share/doc/mivora"
 
 # share/mivora made a link to a reader's own issue: nothing is removed through it (nor anything
 # else), the link is named and the status is 1.

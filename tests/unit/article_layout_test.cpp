@@ -1,4 +1,6 @@
 // Layout of the markup over the default font, where every code is 8 pixels wide.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,3 +238,17 @@ TEST_F(ArticleTest, ReleaseFreesAndResetsTheDeviceContext)
 
 }  // namespace
 }  // namespace article_test
+
+// The author's guide names every tag the parser acts on, and every style word of FTPE: the
+// lists come from the parser's own tables.
+TEST(AuthorsGuide, NamesEveryTagAndStyle)
+{
+    std::ifstream in(MIVORA_SOURCE_DIR "/docs/authoring.md");
+    ASSERT_TRUE(in) << "docs/authoring.md";
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(MarkupTagWords().empty());
+    for (const std::string& word : MarkupTagWords())
+        EXPECT_NE(guide.find("`<#" + word), std::string::npos) << word;
+    for (const std::string& style : StyleWords())
+        EXPECT_NE(guide.find("`" + style + "`"), std::string::npos) << style;
+}
