@@ -3,7 +3,6 @@
 // through the reader's own loaders and layout; their fatal errors are caught and reported,
 // and the check goes on.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +18,6 @@
 #include "article/article.h"
 #include "commands.h"
 #include "core/fatal.h"
-#include "core/printable.h"
 #include "data/archive.h"
 #include "data/picture.h"
 #include "platform/audio/music.h"
@@ -27,7 +25,6 @@
 #include "sound/player.h"
 #include "viewer/diagnose.h"
 #include "viewer/panel.h"
-#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
