@@ -142,7 +142,8 @@ tap 88"
 [ -f "$place" ] && [ ! -L "$place" ] || fail "the link is still there"
 
 # ---- The live preview keeps no place ----------------------------------------------------------
-printf '%s\ntap 88\n' "$START" >preview.txt
+# (The preview opens on the menu, with no launcher and no cover.)
+printf 'frames 2\ntap 88\n' >preview.txt
 cfg_write stage/mivora.cfg "${QUIET_CFG[@]}"
 XDG_STATE_HOME=$WORK/s4 "$REPLAY" preview.txt -- --preview stage >out.txt 2>err.txt || fail "preview: $(cat err.txt)"
 [ ! -e "$WORK/s4" ] || fail "the preview kept a place: $(find "$WORK/s4")"

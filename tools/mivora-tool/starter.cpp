@@ -35,6 +35,7 @@ A key acts for as long as you hold it down, so tap it rather than lean
 <#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  Esc             <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>back to the previous page, where you left it
 <#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  H               <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>this help
 <#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  0 (zero)        <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>half view on or off, in half-page articles
+<#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  /, Ctrl+F       <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>find words in the issue; F3 the next match
 <#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  S               <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>save the page as text, art-0.txt, art-1.txt ...
 <#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  P               <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>switch between the two panel designs
 <#FTNM=Courier New#><#FTSZ=8, 20#><#COLR=F4B860#>  F1 to F4        <#FTNM=Arial#><#FTSZ=9, 20#><#COLR=D8D0BC#>how pages turn: plain, slide, dissolve, text only
