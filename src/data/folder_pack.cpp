@@ -48,7 +48,7 @@ struct PackWalk {
     bool temporary = false;         // the folder is read through a temporary archive
     std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
     std::vector<std::pair<std::string, fs::path>> files;
-    size_t leftOut = 0;  // files and folders LeftOutOfIssue names
+    std::vector<std::string> leftOut;  // what LeftOutOfIssue names: path and why
 };
 
 bool Inside(const fs::path& path, const fs::path& root)
@@ -69,12 +69,9 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
     fs::directory_iterator it(dir, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path& path = it->path();
-        // Said by pack only: check and the preview read the folder again and again.
         if (const char* why = LeftOutOfIssue(prefix + path.filename().string())) {
-            ++walk.leftOut;
-            if (!walk.temporary)
-                std::fprintf(stderr, "%s: left out %s%s: %s\n", program_invocation_short_name,
-                             path.c_str(), it->is_directory(error) ? "/" : "", why);
+            std::error_code typeError;
+            walk.leftOut.push_back(path.string() + (it->is_directory(typeError) ? "/: " : ": ") + why);
             continue;
         }
         const fs::path real = fs::canonical(path, error);
@@ -123,10 +120,17 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     walk.temporary = temporary;
     walk.walking.push_back(walk.root);
     Walk(walk, folder, "");
+    // Said by pack only, in the order of the names: check and the preview read the folder again
+    // and again.
+    if (!temporary) {
+        std::sort(walk.leftOut.begin(), walk.leftOut.end());
+        for (const std::string& line : walk.leftOut)
+            std::fprintf(stderr, "%s: left out %s\n", program_invocation_short_name, line.c_str());
+    }
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty())
         FatalErrorAt("No files to pack !", folder,
-                     walk.leftOut ? "the folder holds only files an issue leaves out (dot files, "
+                     !walk.leftOut.empty() ? "the folder holds only files an issue leaves out (dot files, "
                                     "editors' backups, the tunes Msx0.xm-Msx9.xm)"
                                   : "an empty folder");
     std::sort(files.begin(), files.end(),

@@ -85,13 +85,18 @@ TEST(FolderPack, PackLeavesOutAndSaysWhat)
     WriteFile("issue/ARTS/menu.lg2~", {'o'});
     WriteFile("issue/.git/objects/ab", {'g'});
     WriteFile("issue/Msx0.xm", {'x'});
+    WriteFile("issue/Msx1.xm", {'x'});
+    WriteFile("issue/#notes#", {'n'});
     testing::internal::CaptureStderr();
     const std::vector<uint8_t> archive = PackFolder("issue", true, "out.rs");
     const std::string said = testing::internal::GetCapturedStderr();
     WriteFile("out.rs", archive);
     EXPECT_EQ(MemberNames("out.rs"), (std::vector<std::string>{"ARTS/menu.lg2"}));
-    for (const char* line : {"left out issue/.git/: a dot file or folder",
-                             "left out issue/ARTS/menu.lg2~: an editor's backup",
-                             "left out issue/Msx0.xm: a tune, played from beside the archive"})
-        EXPECT_NE(said.find(line), std::string::npos) << said;
+    // In the order of the names, whatever order the folder lists them in.
+    EXPECT_EQ(said,
+              "mivora-tests: left out issue/#notes#: an editor's backup\n"
+              "mivora-tests: left out issue/.git/: a dot file or folder\n"
+              "mivora-tests: left out issue/ARTS/menu.lg2~: an editor's backup\n"
+              "mivora-tests: left out issue/Msx0.xm: a tune, played from beside the archive\n"
+              "mivora-tests: left out issue/Msx1.xm: a tune, played from beside the archive\n");
 }
