@@ -67,6 +67,9 @@ done
 
 check "the installed mivora tells its version" \
     test "$("$PREFIX/bin/mivora" --version)" = "$("$BUILD/mivora" --version)"
+check "the installed guide is the source's" cmp -s "$MIVORA_SOURCE_DIR/docs/authoring.md" "$PREFIX/share/doc/mivora/authoring.md"
+check "the installed mivora-tool --help names the installed guide" \
+    bash -c "'$PREFIX/bin/mivora-tool' --help | grep -qxF 'Writing an issue, every tag and every file: $PREFIX/share/doc/mivora/authoring.md'"
 check "the installed mivora-tool reads the installed issue" \
     bash -c "'$PREFIX/bin/mivora-tool' list '$PREFIX/share/mivora/mivora.rs' | grep -q '^ARTS/menu.lg2'"
 
