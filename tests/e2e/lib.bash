@@ -4,8 +4,9 @@
 # The reader's folders are the script's own, never the machine's: a home and the XDG folders
 # under the script's work folder, made afresh. Each run of the reader gets a state folder of
 # its own (fresh_state), so that no run resumes where another stopped unless a test is about
-# that.
-TEST_HOME="${MIVORA_BUILD_DIR:-${TMPDIR:-/tmp}}/tests/e2e-work/$(basename "$0" .sh)/home"
+# that. A script run by another names its folder (MIVORA_TEST_NAME), so that it does not share
+# the folder of its own run as a test.
+TEST_HOME="${MIVORA_BUILD_DIR:-${TMPDIR:-/tmp}}/tests/e2e-work/${MIVORA_TEST_NAME:-$(basename "$0" .sh)}/home"
 rm -rf "$TEST_HOME"
 mkdir -p "$TEST_HOME/.config" "$TEST_HOME/.local/share" "$TEST_HOME/.cache" "$TEST_HOME/state"
 export HOME="$TEST_HOME" XDG_CONFIG_HOME="$TEST_HOME/.config" XDG_DATA_HOME="$TEST_HOME/.local/share"

@@ -6,14 +6,12 @@
 # issue's archive back byte for byte; member names that would leave the folder, or land two
 # members on one file, are refused with nothing written.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.state \
-    XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
-mkdir -p "$HOME"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -70,7 +68,7 @@ refused "mivora-tool: Bad title ! [a#>b: \"<#\" and \"#>\" would open or close a
 mkdir release
 "$tool" pack starter release/mivora.rs 2> err.txt
 cp starter/Msx?.xm release/
-MIVORA_TOUR_ISSUE=$work/release bash "$(dirname "$0")/issue_tour.sh" || fail "the tour of the starter issue"
+MIVORA_TEST_NAME=tool_new-tour MIVORA_TOUR_ISSUE=$work/release bash "$(dirname "$0")/issue_tour.sh" || fail "the tour of the starter issue"
 
 # ---- unpack ----------------------------------------------------------------------------------
 sample=$build/issue/mivora.rs
