@@ -39,6 +39,14 @@ done
 # The title in code page 437 (a-umlaut is 0x84), in every document's title.
 [ "$(cat starter/ARTS/* | LC_ALL=C grep -c $'<#TITL=Nachtschw\x84rmer - ')" = 3 ] || fail "the title is not in the documents"
 cmp -s starter/DATA/font1.fnt "$build/issue-stage/DATA/font1.fnt" || fail "not the sample's bitmap font"
+# The reference article uses every tag and every style word of the guide's tables (which the
+# unit test AuthorsGuide.NamesEveryTagAndStyle holds to the parser's own).
+guide=$MIVORA_SOURCE_DIR/docs/authoring.md
+tags=$(grep -oE '^\| `<#[A-Z]{4}' "$guide" | cut -c6- | sort -u)
+styles=$(grep -oE '^\| `[A-Z]{4}` \|' "$guide" | cut -c4-7)
+[ "$(echo $tags $styles | wc -w)" -ge 20 ] || fail "the guide's tables were not found: $tags $styles"
+for word in $tags; do grep -qF "<#$word" starter/ARTS/markup.txt || fail "the reference article lacks <#$word"; done
+for word in $styles; do grep -qF "<#FTPE=$word#>" starter/ARTS/markup.txt || fail "the reference article lacks FTPE $word"; done
 
 # Into an empty folder, with the default title; the pictures say it, not the other title.
 mkdir plain
