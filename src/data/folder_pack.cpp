@@ -125,7 +125,8 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     if (!temporary) {
         std::sort(walk.leftOut.begin(), walk.leftOut.end());
         for (const std::string& line : walk.leftOut)
-            std::fprintf(stderr, "%s: left out %s\n", program_invocation_short_name, line.c_str());
+            LogLine(LogChannel::Data, "%s: left out %s\n", program_invocation_short_name,
+                    line.c_str());
     }
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty())
