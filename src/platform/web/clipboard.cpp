@@ -4,7 +4,8 @@
 
 #include "platform/platform.h"
 
-// The JavaScript below names its argument $0.
+// The JavaScript below names its argument $0, and has no arrow functions: clang-format takes
+// their "=>" for C++ and splits it.
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 namespace plat {
@@ -16,7 +17,7 @@ void SetClipboardText(const std::string& utf8)
             const text = UTF8ToString($0);
             if (navigator.clipboard)
                 navigator.clipboard.writeText(text).catch(
-                    error = > console.warn('clipboard: ' + error));
+                    function(error) { console.warn('clipboard: ' + error); });
         },
         utf8.c_str());
 }
