@@ -6,6 +6,12 @@ build=${MIVORA_BUILD_DIR:?}
 source_dir=${MIVORA_SOURCE_DIR:?}
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+# Folders of its own, as in make test: a reading place left in the machine's state folder by
+# another run would open the native reader on that page instead of the contents page.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_STATE_HOME=$work/home/.local/state \
+    XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
+unset XDG_PICTURES_DIR XDG_DOCUMENTS_DIR
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 echo "== the tour, native and WebAssembly replays compared byte for byte"
 mkdir "$work/tour"
