@@ -71,9 +71,9 @@ uninstall: build
 deb: build
 	sh scripts/make-deb $(BUILD)
 
-# The reader in a browser: build/web/ serves from any static server that sends the two
-# cross-origin-isolation headers (see README). The libraries are built once, under
-# $(BUILD)/web-deps; the sample issue comes from the native build.
+# The reader in a browser: build/web/ serves from any static server (see README). The
+# libraries are built once, under $(BUILD)/web-deps; the sample issue and the icons come from
+# the native build.
 WEB_DEPS  = $(CURDIR)/$(BUILD)/web-deps
 WEB_BUILD = $(BUILD)/web-build
 web: build
@@ -83,7 +83,8 @@ web: build
 	        -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
 	        -DCMAKE_PREFIX_PATH=$(WEB_DEPS)/prefix -DCMAKE_FIND_ROOT_PATH=$(WEB_DEPS)/prefix \
 	        -DCMAKE_CROSSCOMPILING_EMULATOR=$(WEB_DEPS)/node -DMIVORA_TESTS=OFF -DMIVORA_BENCH=OFF \
-	        -DMIVORA_WEB_ISSUE=$(CURDIR)/$(BUILD)/issue -DMIVORA_WEB_OUT=$(CURDIR)/$(BUILD)/web > /dev/null && \
+	        -DMIVORA_WEB_ISSUE=$(CURDIR)/$(BUILD)/issue -DMIVORA_WEB_ICONS=$(CURDIR)/$(BUILD)/icons \
+	        -DMIVORA_WEB_OUT=$(CURDIR)/$(BUILD)/web > /dev/null && \
 	    nice -n 15 cmake --build $(WEB_BUILD) -j $(JOBS)'
 	@du -sh $(BUILD)/web
 

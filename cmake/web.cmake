@@ -1,8 +1,10 @@
 # The browser build (make web), configured with emcmake: the reader for the page and the
 # replay for Node, and the page itself in ${MIVORA_WEB_OUT}.
 #   MIVORA_WEB_ISSUE  the native build's sample issue folder, copied beside the page
+#   MIVORA_WEB_ICONS  the native build's icons (tools/gen/gen_icon.cpp), for the manifest
 #   MIVORA_WEB_OUT    where the page is assembled
 set(MIVORA_WEB_ISSUE "" CACHE PATH "Folder of the issue the page opens")
+set(MIVORA_WEB_ICONS "" CACHE PATH "Folder of the icons drawn by the native build")
 set(MIVORA_WEB_OUT "${CMAKE_BINARY_DIR}/web" CACHE PATH "Where the page is assembled")
 
 # The faces the sample issue and the dialogs use, as this machine's fontconfig resolves them
@@ -20,10 +22,20 @@ foreach(face ${MIVORA_WEB_FACES})
     endif()
 endforeach()
 list(REMOVE_DUPLICATES MIVORA_WEB_FONT_FILES)
+# Cut to the characters the reader can show (a fifth of their size), at their own paths.
+set(MIVORA_WEB_FONTS_CUT ${CMAKE_BINARY_DIR}/fonts)
+list(TRANSFORM MIVORA_WEB_FONT_FILES PREPEND ${MIVORA_WEB_FONTS_CUT} OUTPUT_VARIABLE MIVORA_WEB_FONTS_OUT)
+add_custom_command(OUTPUT ${MIVORA_WEB_FONTS_OUT}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_SOURCE_DIR}/src/platform/text/text.cpp
+        ${MIVORA_WEB_FONTS_CUT} ${MIVORA_WEB_FONT_FILES}
+    DEPENDS ${MIVORA_WEB_FONT_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_SOURCE_DIR}/src/platform/text/text.cpp
+    VERBATIM)
+add_custom_target(web-fonts DEPENDS ${MIVORA_WEB_FONTS_OUT})
+add_dependencies(mivora web-fonts)
 # SHELL: keeps CMake from folding the repeated flag into one.
 set(MIVORA_WEB_PRELOAD "SHELL:--preload-file /etc/fonts@/etc/fonts")
 foreach(file ${MIVORA_WEB_FONT_FILES})
-    list(APPEND MIVORA_WEB_PRELOAD "SHELL:--preload-file ${file}@${file}")
+    list(APPEND MIVORA_WEB_PRELOAD "SHELL:--preload-file ${MIVORA_WEB_FONTS_CUT}${file}@${file}")
 endforeach()
 
 # fontconfig is static here: its parser comes along.
@@ -35,25 +47,32 @@ set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 # SDL built outside Emscripten's ports needs what the port's link step adds for its audio.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 # The message loop and the dialogs wait for events on the browser's main thread: asyncify
-# lets them give the browser its turn.
+# lets them give the browser its turn. The program's end reaches the page (Module.onExit).
 target_link_options(mivora PRIVATE
     -sASYNCIFY -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
-    ${MIVORA_WEB_PRELOAD})
-set_target_properties(mivora PROPERTIES LINK_DEPENDS "${MIVORA_WEB_FONT_FILES}")
+    -sEXIT_RUNTIME=1 ${MIVORA_WEB_PRELOAD})
+set_target_properties(mivora PROPERTIES LINK_DEPENDS "${MIVORA_WEB_FONTS_OUT}")
 
 # The replay reads and writes the real files under Node, in the folders its environment names.
 target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
     --pre-js ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-env.js)
 
-# The page: ours, the program, its fonts and the issue.
-set(MIVORA_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/index.html)
-file(GLOB MIVORA_WEB_ISSUE_FILES ${MIVORA_WEB_ISSUE}/mivora.rs ${MIVORA_WEB_ISSUE}/*.xm)
+# The page: ours (the page, its service worker, manifest and icons), the program, its fonts
+# and the issue, with files.json and compressed copies (scripts/web-page).
+file(GLOB MIVORA_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/*)
+file(GLOB MIVORA_WEB_ISSUE_FILES ${MIVORA_WEB_ISSUE}/mivora.rs ${MIVORA_WEB_ISSUE}/Msx?.xm)
+set(MIVORA_WEB_ICON_COPIES)
+foreach(size 48 192 512)
+    list(APPEND MIVORA_WEB_ICON_COPIES COMMAND ${CMAKE_COMMAND} -E copy_if_different
+        ${MIVORA_WEB_ICONS}/${size}x${size}/apps/${MIVORA_APP_ID}.png ${MIVORA_WEB_OUT}/icons/${size}.png)
+endforeach()
 add_custom_target(web-page ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${MIVORA_WEB_OUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MIVORA_WEB_OUT}/icons
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WEB_PAGE}
         $<TARGET_FILE_DIR:mivora>/mivora.js $<TARGET_FILE_DIR:mivora>/mivora.wasm
-        $<TARGET_FILE_DIR:mivora>/mivora.worker.js $<TARGET_FILE_DIR:mivora>/mivora.data
-        ${MIVORA_WEB_ISSUE_FILES} ${MIVORA_WEB_OUT}
-    DEPENDS mivora ${MIVORA_WEB_PAGE}
+        $<TARGET_FILE_DIR:mivora>/mivora.worker.js $<TARGET_FILE_DIR:mivora>/mivora.data ${MIVORA_WEB_OUT}
+    ${MIVORA_WEB_ICON_COPIES}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-page ${MIVORA_WEB_OUT} ${MIVORA_WEB_ISSUE_FILES}
+    DEPENDS mivora ${MIVORA_WEB_PAGE} ${CMAKE_SOURCE_DIR}/scripts/web-page
     VERBATIM)

@@ -283,6 +283,7 @@ bool RunPass(LoopState& state)
         }
     }
     ConsumeClick();
+    plat::ReadingHistory(Navigation.HistoryDepth + 1);
     return true;
 }
 

@@ -32,13 +32,27 @@ void InputQueue::PushWheel(int notches, bool pages)
     std::lock_guard lock(lock_);
     for (int n = notches > 0 ? notches : -notches; n > 0; --n) {
         queue_.push_back({WM_KEYDOWN, vk, 1});
-        queue_.push_back({WM_KEYUP, vk, static_cast<intptr_t>(0xC0000001u), true});
+        queue_.push_back({WM_KEYUP, vk, static_cast<intptr_t>(0xC0000001u), Poll});
     }
 }
 
-bool InputQueue::ReleaseMayGo(const Message& m) const
+void InputQueue::PushTap(intptr_t lParam)
 {
-    return m.tap ? polls_ >= pollAt_ : stage_ >= releaseAt_;
+    std::lock_guard lock(lock_);
+    queue_.push_back({WM_MOUSEMOVE, 0, lParam});
+    queue_.push_back({WM_LBUTTONDOWN, MK_LBUTTON, lParam, Move});
+    queue_.push_back({WM_LBUTTONUP, 0, lParam});
+}
+
+bool InputQueue::Waits(const Message& m) const { return IsRelease(m.message) || m.wait == Move; }
+
+bool InputQueue::MayGo(Wait wait) const
+{
+    switch (wait) {
+    case Poll: return polls_ >= pollAt_;
+    case Move: return stage_ >= moveAt_;
+    default: return stage_ >= releaseAt_;
+    }
 }
 
 std::deque<InputQueue::Message>::iterator InputQueue::Next()
@@ -47,12 +61,12 @@ std::deque<InputQueue::Message>::iterator InputQueue::Next()
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
         if (!IsInput(it->message)) return it;
         if (held) continue;
-        if (!IsRelease(it->message)) return it;
+        if (!Waits(*it)) return it;
         // Announce the wait before looking at the stage: the worker moves the stage before
         // it looks whether anyone waits, so one of the two sees the other.
         holding_ = true;
-        heldTap_ = it->tap;
-        if (ReleaseMayGo(*it)) {
+        heldWait_ = it->wait;
+        if (MayGo(it->wait)) {
             holding_ = false;
             return it;
         }
@@ -80,6 +94,7 @@ void InputQueue::Deliver(WindowProc proc)
             releaseAt_ = (stage_ + 2) | 1;
             pollAt_ = polls_ + 1;
         }
+        if (m.message == WM_MOUSEMOVE) moveAt_ = (stage_ + 2) | 1;
     }
 }
 
@@ -91,8 +106,8 @@ bool InputQueue::Ready()
 
 bool InputQueue::Arrive()
 {
-    uint64_t stage = ++stage_;
-    return holding_ && (heldTap_ ? polls_ >= pollAt_ : stage >= releaseAt_);
+    ++stage_;
+    return holding_ && MayGo(static_cast<Wait>(heldWait_.load()));
 }
 
 void InputQueue::Leave() { ++stage_; }
@@ -103,7 +118,7 @@ void InputQueue::Clear()
 {
     std::lock_guard lock(lock_);
     queue_.clear();
-    stage_ = releaseAt_ = polls_ = pollAt_ = 0;
+    stage_ = releaseAt_ = polls_ = pollAt_ = moveAt_ = 0;
     holding_ = false;
 }
 

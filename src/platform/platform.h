@@ -29,6 +29,9 @@ void ShellOpen(const char* target);
 void FileSaved(const std::string& path);
 // Worker: `utf8` on the system's clipboard (the page's in a browser).
 void SetClipboardText(const std::string& utf8);
+// Worker, every pass: the reader can go back `depth` documents (Esc). In a browser the
+// page's Back button follows it; elsewhere nothing needs to know.
+void ReadingHistory(int depth);
 
 // ---- Cursor images ------------------------------------------------------------------------
 using CursorHandle = void*;

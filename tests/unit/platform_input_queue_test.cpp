@@ -133,4 +133,29 @@ TEST(InputQueue, WheelNotchesAreTapsEachPolledOnce)
     }
 }
 
+// A tap of a finger moves the mouse at once; its press waits for a whole stretch of the
+// worker with the mouse there (the link under it lit and known), its release for one more.
+TEST(InputQueue, TapPressWaitsForAStretchWithTheMouseThere)
+{
+    for (bool atSyncPoint : {false, true}) {
+        SCOPED_TRACE(atSyncPoint ? "at a sync point" : "between");
+        InputQueue queue;
+        if (atSyncPoint) queue.Arrive();
+        queue.PushTap(7 << 16 | 5);
+        EXPECT_EQ(Deliver(queue), List{WM_MOUSEMOVE});
+        if (!atSyncPoint) {
+            EXPECT_FALSE(queue.Arrive());
+            EXPECT_EQ(Deliver(queue), List{});
+        }
+        queue.Leave();
+        EXPECT_EQ(Deliver(queue), List{});
+        EXPECT_TRUE(queue.Arrive());
+        EXPECT_EQ(Deliver(queue), List{WM_LBUTTONDOWN});
+        queue.Leave();
+        EXPECT_TRUE(queue.Arrive());
+        EXPECT_EQ(Deliver(queue), List{WM_LBUTTONUP});
+        EXPECT_FALSE(queue.Ready());
+    }
+}
+
 }  // namespace

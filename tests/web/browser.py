@@ -4,7 +4,11 @@ not start under virtual time): the mouse clicks "Run Mivora" in the launcher dra
 canvas, the contents page must settle to the native program's frame, then a click on its first
 link must bring the article's native frame; S must download its text, and settings saved in the
 setup dialog must come back on the next visit. Frames are compared at the program's own 5-bit
-precision. Usage: browser.py BUILD SOURCE WORK"""
+precision. Then one case for each way readers meet the page: every pixel ratio, the keyboard,
+a phone by touch, full screen, the ends and failing issues, the start's weight, a plain static
+host and offline, file:// and no script, and a folder made by `mivora-tool publish`.
+Usage: browser.py BUILD SOURCE WORK (MIVORA_SHOTS=DIR keeps screenshots of a phone and a DPR 2
+desktop there)"""
 import base64
 import json
 import os
@@ -73,10 +77,12 @@ link_x = (link['left'] + link['right']) // 2
 link_y = 60 + link['top'] - first_top + (link['bottom'] - link['top']) // 2
 # Run, the contents page, the link, S (save the text), X (end).
 replay(native, f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
-               f'move {link_x} {link_y}\nframes 2\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\n'
+               f'move {link_x} {link_y}\nframes 2\nshot menu-lit.png\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\n'
                'shot page.png\ntap 83\nframes 2\ntap 88\n')
 expected_menu = rgb_of_png(os.path.join(native, 'menu.png'))
 expected_page = rgb_of_png(os.path.join(native, 'page.png'))
+# The contents page with the mouse (or the last tap) on the link.
+expected_menu_lit = rgb_of_png(os.path.join(native, 'menu-lit.png'))
 if expected_menu == expected_page:
     fail('the native link click did not change the frame')
 with open(os.path.join(native, 'art-0.txt'), 'rb') as saved:
@@ -165,7 +171,10 @@ try:
         end = time.time() + TIMEOUT
         last = None
         while time.time() < end:
-            last = canvas()
+            try:
+                last = canvas()
+            except RuntimeError:  # the page is between two loads
+                last = None
             if last and test(last):
                 return last
             time.sleep(0.5)
@@ -260,6 +269,344 @@ try:
         fail(f'the stored settings are {stored}, not the native program\'s {list(expected_cfg)}')
     print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames;'
           ' S downloaded the text the native program saves; Save Setup kept the settings for the next visit')
+
+    # ---- the cases of every screen, host and reader -------------------------------------------
+    shots = os.environ.get('MIVORA_SHOTS')
+
+    def visit(address, width=1280, height=800, dpr=1, mobile=False):
+        """A first visit as far as the reader knows: no place to resume from (the browser's
+        storage), so Run opens the contents page."""
+        call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=dpr,
+             mobile=mobile)
+        if address.startswith('http'):
+            origin = '/'.join(address.split('/')[:3])
+            call('Storage.clearDataForOrigin', origin=origin, storageTypes='indexeddb')
+        loaded[0] = False
+        call('Page.navigate', url=address)
+        while not loaded[0]:
+            chrome.next_event()
+
+    def page_state():
+        return evaluate("""(() => ({start: document.getElementById('start').hidden,
+            message: document.getElementById('message').hidden,
+            text: document.getElementById('message').innerText,
+            size: parseFloat(getComputedStyle(document.getElementById('message-text')).fontSize),
+            isolated: crossOriginIsolated, focused: document.activeElement && document.activeElement.id}))()""")
+
+    def wait_message(what):
+        end = time.time() + TIMEOUT
+        while time.time() < end:
+            try:
+                state = page_state()
+            except RuntimeError:  # the page is between two loads
+                state = {'message': True}
+            if not state['message']:
+                return state
+            time.sleep(0.3)
+        fail(f'{what}: the page showed no message')
+
+    def key(name, code, vk, shift=False):
+        for kind in ('keyDown', 'keyUp'):
+            call('Input.dispatchKeyEvent', type=kind, key=name, code=code, windowsVirtualKeyCode=vk,
+                 nativeVirtualKeyCode=vk, modifiers=8 if shift else 0)
+            time.sleep(0.15)
+
+    def touch_tap(x, y):
+        px, py = page_point(x, y)
+        call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': px, 'y': py}])
+        time.sleep(0.1)
+        call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        time.sleep(0.3)
+
+    def touch_drag(x0, y0, x1, y1, steps=8):
+        px, py = page_point(x0, y0)
+        call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': px, 'y': py}])
+        for i in range(1, steps + 1):
+            qx, qy = page_point(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+            call('Input.dispatchTouchEvent', type='touchMove', touchPoints=[{'x': qx, 'y': qy}])
+            time.sleep(0.05)
+        call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        time.sleep(0.3)
+
+    def dialog_point(rgb, template_width, x, y):
+        x0, y0, x1, y1 = navy_box(rgb)
+        base_x = -(-4 * (x1 - x0 - 1) // template_width)
+        base_y = y1 - y0 + 1 - 4
+        return x0 + 1 + x * base_x // 4, y1 + 2 + y * base_y // 8
+
+    def device_shot(dpr):
+        png = base64.b64decode(call('Page.captureScreenshot', format='png')['data'])
+        width, height = int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big')
+        rgb = subprocess.run(['convert', 'png:-', '-depth', '8', 'rgb:-'], input=png, check=True,
+                             capture_output=True).stdout
+        return png, rgb, width, height
+
+    def fills_its_box(rgb, dpr, what):
+        """The canvas keeps 640 x 480 pixels, its box fills the page with the frame's aspect, and the
+        page's picture at device resolution shows the frame there: every frame pixel in a
+        uniform patch is the colour of the screenshot's pixel under it."""
+        box = evaluate("""(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
+            return [c.width, c.height, r.left, r.top, r.width, r.height, innerWidth, innerHeight]; })()""")
+        if box[:2] != [640, 480]:
+            fail(f'{what}: the canvas has {box[0]} x {box[1]} pixels')
+        left, top, w, h, vw, vh = box[2:]
+        if abs(w / h - 4 / 3) > 0.01 or (abs(w - vw) > 1 and abs(h - vh) > 1):
+            fail(f'{what}: the canvas box is {w} x {h} in a {vw} x {vh} page')
+        _, shot, sw, sh = device_shot(dpr)
+        checked = wrong = 0
+        for fy in range(8, HEIGHT - 8, 16):
+            for fx in range(8, WIDTH - 8, 16):
+                colour = rgb[(fy * WIDTH + fx) * 3:(fy * WIDTH + fx) * 3 + 3]
+                if any(rgb[((fy + dy) * WIDTH + fx + dx) * 3:((fy + dy) * WIDTH + fx + dx) * 3 + 3] != colour
+                       for dy in (-2, 0, 2) for dx in (-2, 0, 2)):
+                    continue
+                sx = int((left + (fx + 0.5) * w / WIDTH) * dpr)
+                sy = int((top + (fy + 0.5) * h / HEIGHT) * dpr)
+                if not (0 <= sx < sw and 0 <= sy < sh):
+                    continue
+                got = shot[(sy * sw + sx) * 3:(sy * sw + sx) * 3 + 3]
+                checked += 1
+                wrong += any(abs(got[k] - colour[k]) > 8 for k in range(3))
+        if checked < 100 or wrong:
+            fail(f'{what}: {wrong} of {checked} points of the picture are not where the frame puts them')
+
+    def run_to_the_article(what, press=click):
+        launcher = launcher_shows(f'{what}: the launcher did not show')
+        press(*dialog_point(launcher, LAUNCHER_WIDTH, 72, 12))  # Run Mivora
+        wait_for(lambda rgb: differing(rgb, expected_menu) == 0, f'{what}: Run Mivora did not bring the contents page')
+        press(link_x, link_y)
+        return wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{what}: the link did not open its article')
+
+    cases = []
+
+    # 1. Any pixel ratio: the picture fills the canvas box and clicks land where they are drawn.
+    for dpr in (1, 1.25, 1.5, 2, 3):
+        visit(url, dpr=dpr)
+        page = run_to_the_article(f'DPR {dpr}')
+        fills_its_box(page, dpr, f'DPR {dpr}')
+        if dpr == 2 and shots:
+            with open(os.path.join(shots, 'desktop-dpr2.png'), 'wb') as out:
+                out.write(device_shot(dpr)[0])
+    cases.append('every pixel ratio (1, 1.25, 1.5, 2, 3) drawn, sized and clicked alike')
+
+    # 3. The dialogs from the keyboard, with no click first (as on the desktop, no button has
+    # the focus at first): Tab twice to "Enter setup", Enter opens it, Esc is its Cancel (the
+    # program ends); then Tab and Space press "Run Mivora".
+    visit(url)
+    launcher_shows('keyboard: the launcher did not show')
+    if page_state()['focused'] != 'canvas':
+        fail('keyboard: the canvas does not have the focus when the launcher shows')
+    key('Tab', 'Tab', 9)
+    key('Tab', 'Tab', 9)
+    key('Enter', 'Enter', 13)
+    wait_for(lambda rgb: caption_width(rgb) > 400, 'keyboard: Tab and Enter did not open the setup')
+    key('Tab', 'Tab', 9, shift=True)
+    key('ArrowDown', 'ArrowDown', 40)
+    key('Escape', 'Escape', 27)
+    if 'ended' not in wait_message('keyboard: Esc in the setup')['text']:
+        fail('keyboard: Esc in the setup did not cancel it')
+    visit(url)
+    launcher_shows('keyboard: the launcher did not show again')
+    key('Tab', 'Tab', 9)
+    key(' ', 'Space', 32)
+    wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'keyboard: Space did not press "Run Mivora"')
+    cases.append('launcher and setup from the keyboard (Tab, Shift+Tab, arrows, Enter, Space, Esc)')
+
+    # 4. A phone at DPR 3: one tap presses or follows, Back goes back, drags scroll and swipes
+    # turn, portrait and landscape fit.
+    call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+    visit(url, 390, 844, 3, mobile=True)
+    page = run_to_the_article('phone', press=touch_tap)
+    fills_its_box(page, 3, 'phone, portrait')
+    if shots:
+        with open(os.path.join(shots, 'phone-portrait-dpr3.png'), 'wb') as out:
+            out.write(device_shot(3)[0])
+    touch_drag(320, 300, 320, 236)
+    moved = wait_for(lambda rgb: differing(rgb, expected_page) > 0, 'phone: a drag up did not scroll')
+    touch_drag(320, 236, 320, 300)
+    wait_for(lambda rgb: differing(rgb, expected_page) == 0, 'phone: a drag down did not scroll back')
+    touch_drag(400, 250, 200, 250)
+    turned = wait_for(lambda rgb: differing(rgb, expected_page) > 0, 'phone: a swipe to the left did not turn the page')
+    if turned == moved:
+        fail('phone: the swipe scrolled rows instead of turning the page')
+    touch_drag(200, 250, 400, 250)
+    wait_for(lambda rgb: differing(rgb, expected_page) == 0, 'phone: a swipe to the right did not turn back')
+    evaluate('history.back()')
+    wait_for(lambda rgb: differing(rgb, expected_menu_lit) == 0, 'phone: Back did not go back to the contents page')
+    call('Emulation.setDeviceMetricsOverride', width=844, height=390, deviceScaleFactor=3, mobile=True,
+         screenOrientation={'type': 'landscapePrimary', 'angle': 90})
+    time.sleep(0.5)
+    fills_its_box(canvas(), 3, 'phone, landscape')
+    if shots:
+        with open(os.path.join(shots, 'phone-landscape-dpr3.png'), 'wb') as out:
+            out.write(device_shot(3)[0])
+    call('Emulation.setTouchEmulationEnabled', enabled=False)
+    cases.append('a phone (390 x 844, DPR 3): tap, drag, swipe, Back, portrait and landscape')
+
+    # 5. Full screen in and out keeps the picture; the ends and the failing issues are told in
+    # the page.
+    visit(url)
+    before = run_to_the_article('full screen')
+    for step in ('in', 'out'):
+        if step == 'in':
+            px, py = evaluate("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            for kind in ('mousePressed', 'mouseReleased'):
+                call('Input.dispatchMouseEvent', type=kind, x=px, y=py, button='left', clickCount=1)
+            time.sleep(1)
+            if not evaluate('!!document.fullscreenElement'):
+                fail('the full-screen control did not enter full screen')
+        else:
+            evaluate('document.exitFullscreen()')
+            time.sleep(1)
+        rgb = canvas()
+        if rgb != before:
+            fail(f'full screen {step}: the picture changed')
+        fills_its_box(rgb, 1, f'full screen {step}')
+    tap(88, 'x')
+    if 'The magazine has ended' not in wait_message('X')['text']:
+        fail('after X the page does not say the magazine has ended')
+    visit(url)
+    launcher = launcher_shows('Exit: the launcher did not show')
+    click(*dialog_point(launcher, LAUNCHER_WIDTH, 72, 72))  # Exit
+    if 'The magazine has ended' not in wait_message('Exit')['text']:
+        fail('after Exit the page does not say the magazine has ended')
+    with open(os.path.join(site, 'mivora.rs'), 'rb') as issue:
+        whole = issue.read()
+    with open(os.path.join(site, 'cut.rs'), 'wb') as out:
+        out.write(whole[:len(whole) // 2])
+    with open(os.path.join(site, 'notes.rs'), 'wb') as out:
+        out.write(b'These are not the droids you are looking for.\n' * 100)
+    other = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    other_port = other.stdout.readline().split('port ')[1].split()[0]
+    failing = [('missing.rs', '404'), ('notes.rs', 'not an issue'), ('cut.rs', 'cut short'),
+               (f'http://127.0.0.1:{other_port}/mivora.rs', 'CORS')]
+    dialogs_before = open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ')
+    try:
+        for address, reason in failing:
+            visit(url + '?issue=' + address)
+            state = wait_message(f'?issue={address}')
+            if address not in state['text'] or reason not in state['text'] or 'Open another issue' not in state['text']:
+                fail(f'?issue={address}: the page says {state["text"]!r}')
+            if state['size'] < 14:
+                fail(f'?issue={address}: the message is set in {state["size"]} px type')
+    finally:
+        other.terminate()
+    if open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ') != dialogs_before:
+        fail('a failing issue opened a JavaScript dialog')
+    cases.append('full screen in and out; the ends (X, Exit) and failing issues (404, not an archive, cut short, CORS)')
+
+    # 7. Light: the start on the wire, the progress bar counting all of it, never a blank page.
+    wire = {}
+
+    def count_wire(message):
+        if message.get('method') == 'Network.loadingFinished':
+            wire[message['params']['requestId']] = message['params']['encodedDataLength']
+        note(message)
+
+    chrome.on_event = count_wire
+    call('Network.enable')
+    # What the network carries: neither the browser's cache nor the service worker answers.
+    call('Network.setCacheDisabled', cacheDisabled=True)
+    call('Network.setBypassServiceWorker', bypass=True)
+    call('Emulation.setDeviceMetricsOverride', width=1280, height=800, deviceScaleFactor=1, mobile=False)
+    call('Page.navigate', url=url)
+    blank = 0
+    end = time.time() + TIMEOUT
+    while time.time() < end:
+        state = evaluate("""(() => { const start = document.getElementById('start');
+            return {ready: typeof drawn !== 'undefined', drawn: typeof drawn !== 'undefined' && drawn,
+                    start: !!start && !start.hidden}; })()""")
+        if state['drawn']:
+            break
+        blank += state['ready'] and not state['start']
+        time.sleep(0.05)
+    launcher_shows('light: the launcher did not show')
+    call('Network.setCacheDisabled', cacheDisabled=False)
+    call('Network.setBypassServiceWorker', bypass=False)
+    call('Network.disable')
+    chrome.on_event = note
+    counted = evaluate('[progress.done, progress.total]')
+    with open(os.path.join(site, 'files.json')) as files:
+        listed = json.load(files)
+    start_bytes = sum(listed['program'].values()) + sum(listed['issue'].values())
+    if blank:
+        fail(f'light: the page was blank {blank} times between the steps of the start')
+    if counted[1] < start_bytes or counted[0] < start_bytes:
+        fail(f'light: the progress bar counted {counted} bytes of a start of {start_bytes}')
+    on_the_wire = sum(wire.values())
+    if on_the_wire > 3_000_000:
+        fail(f'light: the start took {on_the_wire} bytes on the wire, more than 3 MB')
+    cases.append(f'the start is {on_the_wire / 1e6:.2f} MB on the wire, all of it counted by the progress bar')
+
+    # 2 and 6. A plain static host (no headers): the service worker isolates the page, keeps it,
+    # and the second visit works with the network off. The page says what is wrong from file://,
+    # without WebAssembly and without JavaScript.
+    plain = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    plain_url = f'http://127.0.0.1:{plain.stdout.readline().split("port ")[1].split()[0]}/'
+    try:
+        visit(plain_url)
+        launcher_shows('static host: the launcher did not show')
+        if not page_state()['isolated']:
+            fail('static host: the page is not cross-origin isolated')
+        manifest = call('Page.getAppManifest')
+        if manifest.get('errors'):
+            fail(f'the manifest has errors: {manifest["errors"]}')
+        parsed = json.loads(manifest['data'])
+        if not (parsed.get('name') and parsed.get('display') and parsed.get('orientation')
+                and any(i['sizes'] == '512x512' for i in parsed['icons'])):
+            fail(f'the manifest lacks a name, display, orientation or a large icon: {parsed}')
+        if evaluate("fetch(document.querySelector('link[rel=icon]').href).then(r => r.ok)", awaitPromise=True) is not True:
+            fail('the favicon does not load')
+        time.sleep(2)  # the service worker keeps what the page loaded
+    finally:
+        plain.terminate()
+        plain.wait(10)
+    call('Network.enable')
+    call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    visit(plain_url)
+    launcher_shows('offline: the launcher did not show on the second visit')
+    call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    call('Network.disable')
+    cases.append('a static host with no headers; installable; offline on the second visit')
+
+    visit('file://' + os.path.join(site, 'index.html'))
+    if 'cannot run from a file' not in wait_message('file://')['text']:
+        fail('from file:// the page does not say what is wrong')
+    script = call('Page.addScriptToEvaluateOnNewDocument', source='delete window.WebAssembly;')['identifier']
+    visit(url)
+    if 'WebAssembly' not in wait_message('without WebAssembly')['text']:
+        fail('without WebAssembly the page does not say what is wrong')
+    call('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+    call('Emulation.setScriptExecutionDisabled', value=True)
+    visit(url)
+    if 'needs JavaScript' not in evaluate('document.body.innerText'):
+        fail('without JavaScript the page does not say what is wrong')
+    call('Emulation.setScriptExecutionDisabled', value=False)
+    cases.append('file://, no WebAssembly and no JavaScript told in plain words')
+
+    # 8. publish: the folder alone on a plain static host, the text version linked.
+    published = os.path.join(WORK, 'published')
+    subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'publish', os.path.join(BUILD, 'issue', 'mivora.rs'), published],
+                   check=True, stdout=subprocess.DEVNULL)
+    shutil.copy(os.path.join(site, 'mivora.cfg'), published)
+    host = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', published],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        host_url = f'http://127.0.0.1:{host.stdout.readline().split("port ")[1].split()[0]}/'
+        visit(host_url)
+        run_to_the_article('published')
+        text = evaluate("""(() => { const a = document.querySelector('#tools .text-version');
+            return a && !a.hidden ? fetch(a.href).then(r => r.ok && r.url) : null; })()""", awaitPromise=True)
+        if not text or not text.endswith('/text/'):
+            fail(f'published: the text version is not linked and served ({text})')
+    finally:
+        host.terminate()
+    cases.append('mivora-tool publish: the folder on a plain static host, the text version linked')
+    for line in cases:
+        print(f'browser: {line}')
 except RuntimeError as error:
     fail(str(error))
 finally:

@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        for (int size : {48, 128, 256}) {
+        // 192 and 512 are the web reader's (its manifest); the desktop installs the others.
+        for (int size : {48, 128, 192, 256, 512}) {
             const std::string n = std::to_string(size);
             WriteIcon(std::string(argv[1]) + "/" + n + "x" + n + "/apps/" + argv[2] + ".png", size);
         }

@@ -141,6 +141,7 @@ void ShellOpen(const char* target)
     LogLine(LogChannel::Platform, "replay: OPEN %s\n", OneLine(target).c_str());
 }
 void FileSaved(const std::string&) {}
+void ReadingHistory(int) {}
 
 // The script's `clipboard FILE` writes it out.
 void SetClipboardText(const std::string& utf8)

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace plat {
 namespace {
@@ -22,6 +23,7 @@ void SDLCALL Feed(void*, Uint8* stream, int len)
     } else {
         std::memset(stream, 0, static_cast<size_t>(len));
     }
+    sdl::AudioPlayed(stream, len);
 }
 }  // namespace
 
@@ -53,7 +55,11 @@ bool OpenAudio(int rate, AudioCallback callback, void* user, std::string& error)
 }
 
 void LockAudio() { g_audioLock.lock(); }
-void UnlockAudio() { g_audioLock.unlock(); }
+void UnlockAudio()
+{
+    g_audioLock.unlock();
+    sdl::AudioChanged();
+}
 
 void CloseAudio()
 {

@@ -43,6 +43,12 @@ void ShellOpen(const char* target)
 
 void FileSaved(const std::string&) {}
 
+void ReadingHistory(int) {}
+
 bool sdl::DialogsInOwnWindow() { return true; }
+
+// The desktop's sound device costs nothing when it plays silence.
+void sdl::AudioPlayed(const Uint8*, int) {}
+void sdl::AudioChanged() {}
 
 }  // namespace plat

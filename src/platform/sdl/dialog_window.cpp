@@ -373,7 +373,7 @@ void RunModalDialog(Dialog& dialog)
     int pressed = -1, captured = -1;
     Draw(window, origin, width, height, layout, dialog, pressed);
     SDL_Event event;
-    while (!dialog.Ended && SDL_WaitEvent(&event)) {
+    while (!dialog.Ended && sdl::WaitEvent(event)) {
         if (sdl::HandleOwnEvent(event)) continue;
         switch (event.type) {
         case SDL_QUIT:

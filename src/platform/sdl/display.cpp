@@ -206,6 +206,7 @@ void EndFrame()
 {
     SyncPoint sync;
     State& s = S();
+    s.repeats = 0;
     bool post = !s.pendingFull;
     s.pendingFull = true;
     const uint64_t mine = ++s.submitted;
@@ -219,12 +220,28 @@ void EndFrame()
                            [&] { return s.shown >= mine || !s.loopRunning; });
     }
     WaitForFramePeriod();
+    s.inputsSeen = s.inputs;
 }
+
+// Frames in a row that stay the same before the worker may idle: longer than any effect or
+// cover that repeats a frame while it waits for the clock.
+constexpr int IdleAfterRepeats = 60;
 
 void RepeatFrame()
 {
     SyncPoint sync;
-    WaitForFramePeriod();
+    State& s = S();
+    const auto idle = IdleFrameWait();
+    if (idle.count() == 0 || ++s.repeats < IdleAfterRepeats || s.held || s.inputs != s.inputsSeen) {
+        WaitForFramePeriod();
+    } else {
+        // Nothing moved, nothing is held and no input came since the worker last looked: the
+        // next frame can only differ once input comes.
+        std::unique_lock lock(s.lock);
+        s.changed.wait_for(lock, idle, [&] { return s.inputs != s.inputsSeen || !s.loopRunning; });
+        s.lastFrame = std::chrono::steady_clock::now();
+    }
+    s.inputsSeen = s.inputs;
 }
 
 void CloseDisplay()

@@ -92,6 +92,7 @@ void PushUser(int code, void* data1, void* data2)
     event.user.data1 = data1;
     event.user.data2 = data2;
     SDL_PushEvent(&event);
+    if (!IsMainThread()) WakeMainThread();
 }
 
 void RunOnMain(std::function<void()> work)
@@ -117,7 +118,16 @@ void Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
 void DeliverInput(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     S().input.Push(message, wParam, lParam);
-    if (S().proc) S().input.Deliver(S().proc);
+    InputQueued();
+}
+
+void InputQueued()
+{
+    State& s = S();
+    if (s.proc) s.input.Deliver(s.proc);
+    std::lock_guard lock(s.lock);
+    ++s.inputs;
+    s.changed.notify_all();
 }
 
 bool EnsureVideo(std::string& error)
@@ -183,9 +193,7 @@ bool HandleOwnEvent(const SDL_Event& event)
         ApplyCursor();
         break;
     case PointerMove: WarpPointer(event); break;
-    case InputReady:
-        if (s.proc) s.input.Deliver(s.proc);
-        break;
+    case InputReady: InputQueued(); break;
     default:
         break;
     }
@@ -253,7 +261,7 @@ void RunMessageLoop()
     s.quit = false;
     s.loopRunning = true;
     SDL_Event event;
-    while (!s.quit && SDL_WaitEvent(&event)) Dispatch(event);
+    while (!s.quit && WaitEvent(event)) Dispatch(event);
     s.loopRunning = false;
     std::lock_guard lock(s.lock);
     s.changed.notify_all();

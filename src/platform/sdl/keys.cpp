@@ -2,6 +2,8 @@
 // characters, buttons, motion and the wheel as the window procedure's messages, and the keys
 // the window handles itself (Alt+Enter, Alt+S, Alt+F4, the screenshot keys); game
 // controllers, plugged in and out at any time, as keys and the stick's message.
+#include <cstdlib>
+
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_internal.h"
@@ -27,11 +29,24 @@ uintptr_t MouseWParam()
     return bits;
 }
 
+// Whether a key or button is held or the stick is off its centre: the worker then goes on
+// composing frames, as a held key acts on every pass.
+void UpdateHeld()
+{
+    State& s = S();
+    constexpr int StickRest = 8000;
+    s.held = s.keysDown.any() || s.buttons != 0 || std::abs(s.stickX) > StickRest ||
+             std::abs(s.stickY) > StickRest;
+}
+
 void TranslateKey(const SDL_KeyboardEvent& key)
 {
     int vk = VirtualKey(key.keysym);
     if (vk == 0) return;
     bool down = key.type == SDL_KEYDOWN;
+    State& s = S();
+    s.keysDown[static_cast<size_t>(vk) & 0xFF] = down;
+    UpdateHeld();
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     // F10 and keys held with Alt are system keys; they never reach KeyCode.
     bool system = vk == 121 || vk == 18 || alt;
@@ -73,21 +88,27 @@ bool DispatchInput(const SDL_Event& event)
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.stickX = event.caxis.value;
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.stickY = event.caxis.value;
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
-            event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
             Deliver(WM_APP_STICK,
                     static_cast<uint16_t>(s.stickX) | uintptr_t(static_cast<uint16_t>(s.stickY))
                                                           << 16,
                     0);
+            UpdateHeld();
+            InputQueued();
+        }
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED: ControllerPlugged(event); break;
     case SDL_MOUSEMOTION:
+        // A finger's own events say more than the mouse SDL makes of it.
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         if (IsMainWindowEvent(event.motion.windowID))
             DeliverInput(WM_MOUSEMOVE, MouseWParam(), MouseLParam(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (!IsMainWindowEvent(event.button.windowID)) break;
+        if (!IsMainWindowEvent(event.button.windowID) || event.button.which == SDL_TOUCH_MOUSEID)
+            break;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         uint32_t bit = 0, message = 0;
         switch (event.button.button) {
@@ -97,6 +118,7 @@ bool DispatchInput(const SDL_Event& event)
         default: return true;
         }
         s.buttons = down ? (s.buttons | bit) : (s.buttons & ~bit);
+        UpdateHeld();
         DeliverInput(message, MouseWParam(), MouseLParam(event.button.x, event.button.y));
         break;
     }
@@ -106,9 +128,14 @@ bool DispatchInput(const SDL_Event& event)
         const int y = event.wheel.y * flip, x = event.wheel.x * flip;
         if (y != 0) s.input.PushWheel(y, (SDL_GetModState() & KMOD_SHIFT) != 0);
         if (x != 0) s.input.PushWheel(-x, true);  // to the right: the next page
-        if (s.proc) s.input.Deliver(s.proc);
+        InputQueued();
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        if (IsMainWindowEvent(event.tfinger.windowID)) DispatchTouch(event.tfinger);
+        break;
     default:
         return false;
     }

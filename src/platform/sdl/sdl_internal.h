@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -52,6 +53,19 @@ struct State {
     Scaling scaling = Scaling::Sharp;
     uint32_t buttons = 0;
     int16_t stickX = 0, stickY = 0;  // a game controller's left stick
+    std::bitset<256> keysDown;       // by virtual-key code
+    // Input delivered so far, and whether a key or button is held now: the worker idles only
+    // while nothing happens (RepeatFrame). Any thread.
+    std::atomic<uint64_t> inputs{0};
+    std::atomic<bool> held{false};
+    // A finger on the main window: where it went down and how far it has scrolled.
+    struct Touch {
+        SDL_FingerID finger = 0;
+        bool down = false;
+        float startX = 0, startY = 0;
+        int rowsScrolled = 0;
+        enum { Undecided, Rows, Page } gesture = Undecided;
+    } touch;
 
     uint64_t closesPosted = 0, closesHandled = 0;
     std::vector<std::pair<uint32_t, SDL_TimerID>> timers;
@@ -74,6 +88,8 @@ struct State {
     // Worker: frames are paced to the display's refresh, also without vsync.
     std::chrono::steady_clock::duration period = std::chrono::microseconds(16667);
     std::chrono::steady_clock::time_point lastFrame;
+    int repeats = 0;          // frames in a row that stayed as they were
+    uint64_t inputsSeen = 0;  // `inputs` when the worker last went on from a frame
 };
 
 // ---- Messages (events.cpp) ----
@@ -89,6 +105,8 @@ void RunOnMain(std::function<void()> work);
 void Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Keys and the mouse go through the queue that lets a release wait for the worker.
 void DeliverInput(uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Input has been queued for the window procedure: it is handed on, and an idle worker wakes.
+void InputQueued();
 // Starts SDL's video and timers once; false with SDL's reason when there is no display.
 bool EnsureVideo(std::string& error);
 // Handles our own events (timer ticks, frames, close requests, calls from the worker) while
@@ -124,12 +142,17 @@ int PadKey(const SDL_Event& event);
 // A controller plugged in is opened, one pulled out closed (the dialogs' loop too).
 void ControllerPlugged(const SDL_Event& event);
 
+// ---- Fingers (touch.cpp) ----
+// A tap is the mouse moved there and clicked, the click waiting until the worker has seen
+// the mouse there; a finger dragged up or down scrolls rows with it, one swiped sideways
+// turns the page.
+void DispatchTouch(const SDL_TouchFingerEvent& finger);
+
 // ---- The main window (window.cpp) ----
 // The main window, null before it is made.
 SDL_Window* MainWindow();
 bool IsMainWindowEvent(Uint32 windowId);
-void ToggleFullscreen();  // Alt+Enter
-void ToggleScaling();     // Alt+S
+void ToggleScaling();  // Alt+S
 
 // ---- Frames (display.cpp) ----
 bool MakeTexture(std::string& error);
@@ -144,9 +167,26 @@ void ApplyCursor();
 // The pointer put where the worker asked (data1, data2: x, y of the frame).
 void WarpPointer(const SDL_Event& event);
 
-// ---- The desktop or the page (desktop.cpp, web/page.cpp) ----
+// ---- The desktop or the page (desktop.cpp and screen.cpp, web/page.cpp and web/canvas.cpp) ----
 // Whether a dialog gets a window of its own; in a browser every window shares the one
 // canvas and each window receives every event, so there it is drawn over the main window.
 bool DialogsInOwnWindow();
+// Makes the hidden main window (S().window), null with SDL's error: on a desktop sized to
+// the screen and full screen unless `windowed`, in a browser the page's 640 x 480 canvas.
+SDL_Window* MakeMainWindow(bool windowed);
+void ToggleFullscreen();  // Alt+Enter
+// The scaling (S().scaling) has changed: shown from now on.
+void ShowScaling();
+// Waits for the next event (the message loop's and the dialogs' wait); false on SDL's error.
+bool WaitEvent(SDL_Event& event);
+// Another thread has queued an event: the main thread's wait ends. Any thread.
+void WakeMainThread();
+// The audio device has played a buffer (the device's thread), the sound has changed (a tune
+// started, stopped or switched; any thread): a browser lets its audio rest while all is silent.
+void AudioPlayed(const Uint8* stream, int length);
+void AudioChanged();
+// How long the worker may sleep through frames that stay the same while no input comes;
+// zero where something else must be polled every frame.
+std::chrono::milliseconds IdleFrameWait();
 
 }  // namespace plat::sdl

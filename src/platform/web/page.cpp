@@ -1,9 +1,9 @@
 // What the page does for the program in a browser, in place of the desktop's (sdl/desktop.cpp):
-// message boxes, saved files, links and the dialogs' place. All run on the browser's main
-// thread, where the page lives; the worker waits for them as it waits for a box to be closed
-// on the desktop.
+// message boxes, saved files, links, the Back button and the dialogs' place. The page's side
+// is index.html (Module.showMessage, Module.readingHistory).
 #include <emscripten.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/log.h"
@@ -15,10 +15,13 @@
 
 namespace plat {
 
+// In the page, over the canvas, never the browser's alert(), which stops the page and names
+// nothing. An "ERROR" box is the last thing the program says: the page tells the reader that
+// the magazine has stopped, why, and how to go on.
 void MessageBox(const char* caption, const char* text)
 {
     LogLine(LogChannel::Platform, "%s: %s\n", caption, text);
-    MAIN_THREAD_EM_ASM({ alert(UTF8ToString($0) + '\n\n' + UTF8ToString($1)); }, caption, text);
+    MAIN_THREAD_EM_ASM({ Module.showMessage(UTF8ToString($0), UTF8ToString($1)); }, caption, text);
 }
 
 // The page has no folders of the reader's to leave files in: a saved file is downloaded.
@@ -42,8 +45,24 @@ void ShellOpen(const char* target)
     MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, target);
 }
 
+// The page keeps one entry of the browser's history per level, so that Back goes back in
+// the magazine (MivoraBack) as long as it can.
+void ReadingHistory(int depth)
+{
+    static std::atomic<int> known{0};
+    if (known.exchange(depth) != depth)
+        MAIN_THREAD_ASYNC_EM_ASM({ Module.readingHistory($0); }, depth);
+}
+
 // Every window shares the one canvas and each receives every event: a dialog is drawn over
 // the main window.
 bool sdl::DialogsInOwnWindow() { return false; }
 
 }  // namespace plat
+
+// The browser's Back button: Esc, as the reader would press it. Main thread.
+extern "C" EMSCRIPTEN_KEEPALIVE void MivoraBack()
+{
+    plat::sdl::DeliverInput(plat::WM_KEYDOWN, plat::VK_ESCAPE, 1);
+    plat::sdl::DeliverInput(plat::WM_KEYUP, plat::VK_ESCAPE, static_cast<intptr_t>(0xC0000001u));
+}
