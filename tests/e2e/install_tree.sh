@@ -24,7 +24,14 @@ ID=org.mivora.Mivora
 DESTDIR=$DEST cmake --install "$BUILD" --prefix /usr >"$WORK/install.txt"
 check "the install rules run" test $? = 0
 
-check "exactly the installed files" test "$(cd "$PREFIX" && find . ! -type d | sort)" = "$(sort <<FILES
+# The web reader comes along when `make web` has built it, without the build's sample issue.
+web=""
+if [ -e "$BUILD/web/index.html" ]; then
+    web=$(cd "$BUILD/web" && find . -type f ! -name 'mivora.rs*' ! -name 'Msx*' ! -name 'mivora.cfg*' \
+        ! -name 'files.json*' | sed 's|^\./|./share/mivora/web/|')
+fi
+check "exactly the installed files" test "$(cd "$PREFIX" && find . ! -type d | sort)" = "$(sed '/^$/d' <<FILES | sort
+$web
 ./bin/mivora
 ./bin/mivora-tool
 ./share/applications/$ID.desktop
@@ -50,6 +57,15 @@ done
 for n in 48 128 256; do
     check "the ${n}x$n icon: 8-bit RGBA" test "$(png_header "$PREFIX/share/icons/hicolor/${n}x$n/apps/$ID.png")" = "$n $n 8 6"
 done
+
+# publish takes the installed web reader, and without one writes nothing.
+status=0
+"$PREFIX/bin/mivora-tool" publish "$BUILD/issue/mivora.rs" "$WORK/published" >/dev/null 2>&1 || status=$?
+if [ -n "$web" ]; then
+    check "publish with the installed web reader" test "$status" = 0 -a -s "$WORK/published/index.html"
+else
+    check "publish without a web reader: status 1, nothing written" test "$status" = 1 -a ! -e "$WORK/published"
+fi
 
 check "the desktop entry validates" silent desktop-file-validate "$PREFIX/share/applications/$ID.desktop"
 check "the desktop entry names the icon" \

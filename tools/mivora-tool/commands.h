@@ -22,6 +22,7 @@ int ToolPicture(int argc, char** argv);
 int ToolIndices(int argc, char** argv);
 int ToolCheck(int argc, char** argv);
 int ToolHtml(int argc, char** argv);
+int ToolPublish(int argc, char** argv);
 // The article engine's commands.
 int ToolLayout(int argc, char** argv);
 int ToolRender(int argc, char** argv);

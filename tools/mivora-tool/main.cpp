@@ -30,6 +30,7 @@ const ToolCommand kCommands[] = {
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
     {"check", ToolCheck, "check ISSUE"},
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
+    {"publish", ToolPublish, "publish ISSUE OUTDIR"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
 };
 

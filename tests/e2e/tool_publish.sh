@@ -1,0 +1,82 @@
+#!/bin/bash
+# mivora-tool publish: without the web reader it says how to get it and writes nothing; with
+# one (a stand-in here: the real one needs `make web`, and make test-web serves the real folder
+# in Chromium) the folder holds the reader without the build's own issue, the issue's archive
+# and tunes, files.json, the edition under text/, the README and gzip copies that unpack to
+# the files. A folder issue is packed; an issue with errors or a folder in use writes nothing.
+set -euo pipefail
+build=${MIVORA_BUILD_DIR:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+archive=$build/issue/mivora.rs
+
+fail() { echo "publish: $*"; exit 1; }
+
+# The tool alone in a folder: no web/ beside it, no share/mivora/web above it.
+mkdir -p "$work/alone/bin"
+cp "$build/mivora-tool" "$work/alone/bin/"
+status=0
+"$work/alone/bin/mivora-tool" publish "$archive" "$work/out" > /dev/null 2> "$work/why" || status=$?
+[ "$status" = 1 ] || fail "without the web reader: status $status, want 1"
+grep -q 'make web' "$work/why" || fail "without the web reader it does not say how to get it: $(cat "$work/why")"
+[ ! -e "$work/out" ] || fail "without the web reader something was written"
+
+# A stand-in reader beside the tool, with a sample issue of its own that must stay behind.
+reader=$work/alone/bin/web
+mkdir -p "$reader/icons"
+for name in index.html sw.js manifest.webmanifest mivora.js mivora.worker.js mivora.wasm mivora.data; do
+    head -c 3000 /dev/urandom | base64 > "$reader/$name"
+done
+echo png > "$reader/icons/48.png"
+echo stale > "$reader/mivora.rs"
+echo stale > "$reader/Msx0.xm"
+echo '{}' > "$reader/files.json"
+tool=$work/alone/bin/mivora-tool
+
+"$tool" publish "$archive" "$work/out" > "$work/lines" || fail "publish failed: $(cat "$work/lines")"
+out=$work/out
+for name in index.html sw.js manifest.webmanifest mivora.js mivora.worker.js mivora.wasm mivora.data icons/48.png; do
+    cmp -s "$reader/$name" "$out/$name" || fail "$name is not the reader's"
+done
+cmp -s "$archive" "$out/mivora.rs" || fail "mivora.rs is not the issue's archive"
+for tune in Msx0.xm Msx1.xm Msx2.xm; do
+    cmp -s "$build/issue/$tune" "$out/$tune" || fail "$tune is not the issue's"
+done
+[ -s "$out/text/index.html" ] || fail "no web edition under text/"
+grep -q 'static' "$out/README.txt" || fail "no README on hosting"
+/usr/bin/python3 - "$out" <<'PY' || fail "files.json does not list the folder"
+import json, os, sys
+out = sys.argv[1]
+files = json.load(open(os.path.join(out, 'files.json')))
+for part in ('program', 'issue'):
+    for name, size in files[part].items():
+        assert os.path.getsize(os.path.join(out, name)) == size, name
+assert set(files['issue']) == {'mivora.rs', 'Msx0.xm', 'Msx1.xm', 'Msx2.xm'}, files['issue']
+assert files['text'] == 'text/index.html'
+PY
+for name in mivora.rs Msx0.xm mivora.wasm text/index.html; do
+    gunzip -c "$out/$name.gz" | cmp -s - "$out/$name" || fail "$name.gz does not unpack to $name"
+done
+[ ! -e "$out/icons/48.png.gz" ] || fail "a PNG got a gzip copy"
+
+# A folder in use is refused whole.
+status=0
+"$tool" publish "$archive" "$out" > /dev/null 2> "$work/why" || status=$?
+[ "$status" = 1 ] && grep -q 'not empty' "$work/why" || fail "a folder in use: status $status, $(cat "$work/why")"
+
+# A folder issue is packed; one with an error writes nothing.
+mkdir "$work/sample"
+"$tool" list "$archive" | cut -f1 | while read -r name; do
+    mkdir -p "$work/sample/$(dirname "$name")"
+    "$tool" extract "$archive" "$name" "$work/sample/$name"
+done
+cp "$build/issue/Msx0.xm" "$work/sample/"
+"$tool" publish "$work/sample" "$work/folder" > /dev/null || fail "a folder issue was not published"
+"$tool" list "$work/folder/mivora.rs" | grep -q '^ARTS/menu.lg2' || fail "the folder was not packed"
+[ -e "$work/folder/Msx0.xm" ] || fail "the folder's tune was left behind"
+printf '\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>' > "$work/sample/ARTS/help.txt"
+status=0
+"$tool" publish "$work/sample" "$work/broken" > /dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || fail "an issue with an error: status $status, want 1"
+[ ! -e "$work/broken" ] || fail "an issue with an error: something was written"
+echo "publish: not built, a stand-in reader, a folder issue and a broken one all as they should be"
