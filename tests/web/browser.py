@@ -43,8 +43,11 @@ def save_png(rgb, path):
 def replay(folder, script):
     with open(os.path.join(folder, 'script.txt'), 'w') as out:
         out.write(script)
+    # A reading place of its own: the run starts on the contents page, whatever ran before.
+    state = os.path.join(folder, 'state')
+    shutil.rmtree(state, ignore_errors=True)
     subprocess.run([os.path.join(BUILD, 'mivora-replay'), 'script.txt'], cwd=folder, check=True,
-                   stdout=subprocess.DEVNULL)
+                   stdout=subprocess.DEVNULL, env=dict(os.environ, XDG_STATE_HOME=state))
 
 
 def differing(a, b):
