@@ -51,8 +51,9 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext
 target_link_options(mivora PRIVATE
     -sASYNCIFY -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
-    -sEXIT_RUNTIME=1 ${MIVORA_WEB_PRELOAD})
-set_target_properties(mivora PROPERTIES LINK_DEPENDS "${MIVORA_WEB_FONTS_OUT}")
+    -sEXIT_RUNTIME=1 --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/storage.js ${MIVORA_WEB_PRELOAD})
+set_target_properties(mivora PROPERTIES LINK_DEPENDS
+    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
 
 # The replay reads and writes the real files under Node, in the folders its environment names.
 target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
