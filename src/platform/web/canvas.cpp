@@ -1,7 +1,8 @@
 // The main window in a browser: the page's canvas. Its pixels stay 640 x 480 whatever the
 // screen's pixel ratio, and the page scales the canvas with the frame's aspect, so drawing,
 // the canvas and the pointer agree on every screen; full screen is the page's. The message
-// loop sleeps until SDL queues an event instead of polling: an idle page costs nothing.
+// loop sleeps until SDL queues an event instead of polling: an idle page costs nothing. A
+// game controller is the exception: the browser tells of its buttons only when asked.
 #include <emscripten.h>
 
 #include "platform/platform.h"
@@ -13,13 +14,21 @@
 namespace plat::sdl {
 namespace {
 
-// Until Module.wakeMain() is called; at once when it was called since the last sleep.
+// Until Module.wakeMain() is called or, when `ms` is not 0, that many milliseconds have
+// passed; at once when it was called since the last sleep.
 // clang-format off
-EM_ASYNC_JS(void, SleepUntilWoken, (), {
-    if (!Module.wakePending) await new Promise(resolve => { Module.resumeMain = resolve; });
+EM_ASYNC_JS(void, SleepUntilWoken, (int ms), {
+    if (!Module.wakePending) await new Promise(resolve => {
+        const timer = ms ? setTimeout(() => { Module.resumeMain = null; resolve(); }, ms) : 0;
+        Module.resumeMain = () => { clearTimeout(timer); resolve(); };
+    });
     Module.wakePending = false;
 });
 // clang-format on
+
+// A plugged-in controller's buttons and stick are read at every poll (SDL asks the browser's
+// gamepad support): about once a frame.
+constexpr int PadPollMs = 16;
 
 // Events come from the page's handlers, which run on the main thread while it sleeps. The
 // marker SDL queues at every poll is no event.
@@ -63,7 +72,7 @@ void ShowScaling()
 
 bool WaitEvent(SDL_Event& event)
 {
-    while (!SDL_PollEvent(&event)) SleepUntilWoken();
+    while (!SDL_PollEvent(&event)) SleepUntilWoken(SDL_NumJoysticks() > 0 ? PadPollMs : 0);
     return true;
 }
 
