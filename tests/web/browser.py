@@ -2,13 +2,14 @@
 """The page in headless Chromium, driven over its DevTools protocol in real time (threads do
 not start under virtual time): the mouse clicks "Run Mivora" in the launcher drawn on the
 canvas, the contents page must settle to the native program's frame, then a click on its first
-link must bring the article's native frame; S must download its text, and settings saved in the
-setup dialog must come back on the next visit. Frames are compared at the program's own 5-bit
+link must bring the article's native frame; S must download its text, Ctrl+C must hand the
+browser's clipboard what the native program copies, and settings saved in the setup dialog must
+come back on the next visit. Frames are compared at the program's own 5-bit
 precision. Then one case for each way readers meet the page: every pixel ratio, the keyboard,
-a phone by touch, full screen, the ends and failing issues, the start's weight, a plain static
+a game controller (a stand-in for the browser's gamepad support), a phone by touch, full screen, the ends and failing issues, the start's weight, a plain static
 host and offline, file:// and no script, and a folder made by `mivora-tool publish`.
 Usage: browser.py BUILD SOURCE WORK (MIVORA_SHOTS=DIR keeps screenshots of a phone and a DPR 2
-desktop there)"""
+desktop there, and of the page after X and for a missing ?issue=)"""
 import base64
 import json
 import os
@@ -81,7 +82,7 @@ link_y = 60 + link['top'] - first_top + (link['bottom'] - link['top']) // 2
 # Run, the contents page, the link, S (save the text), X (end).
 replay(native, f'dialog 101\nmove 1 1\nms 12000\nframes 2\nshot menu.png\n'
                f'move {link_x} {link_y}\nframes 2\nshot menu-lit.png\nclick {link_x} {link_y}\nmove 1 1\nms 3000\nframes 2\n'
-               'shot page.png\ntap 83\nframes 2\ntap 88\n')
+               'shot page.png\ntap 83\nframes 2\ntap 67 ctrl\nframes 2\nclipboard copied.txt\ntap 88\n')
 expected_menu = rgb_of_png(os.path.join(native, 'menu.png'))
 expected_page = rgb_of_png(os.path.join(native, 'page.png'))
 # The contents page with the mouse (or the last tap) on the link.
@@ -90,6 +91,24 @@ if expected_menu == expected_page:
     fail('the native link click did not change the frame')
 with open(os.path.join(native, 'art-0.txt'), 'rb') as saved:
     expected_text = saved.read()
+with open(os.path.join(native, 'copied.txt'), encoding='utf-8') as copied:
+    expected_copy = copied.read()
+if not expected_copy:
+    fail('the native Ctrl+C put nothing on the clipboard')
+# A game controller: the d-pad to "Run Mivora" and A, the contents page, the d-pad to its
+# first link (lit), A follows it, B comes back.
+pad_run = os.path.join(WORK, 'native-pad')
+os.makedirs(pad_run, exist_ok=True)
+for name in ['mivora.cfg', 'mivora.rs', 'Msx0.xm', 'Msx1.xm', 'Msx2.xm']:
+    shutil.copy(os.path.join(native, name), pad_run)
+PAD_STEPS = [('dpdown', None), ('a', 'pad-menu.png'), ('dpright', 'pad-lit.png'), ('a', 'pad-page.png'),
+             ('b', 'pad-back.png')]
+replay(pad_run, 'pad dpdown\npad a\nmove 1 1\nms 12000\nframes 2\nshot pad-menu.png\npad dpright\nframes 2\n'
+                'shot pad-lit.png\npad a\nms 3000\nframes 2\nshot pad-page.png\npad b\nms 3000\nframes 2\n'
+                'shot pad-back.png\ntap 88\n')
+expected_pad = {shot: rgb_of_png(os.path.join(pad_run, shot)) for _, shot in PAD_STEPS if shot}
+if len(set(expected_pad.values())) < 3:
+    fail('the native game controller did not change the frames')
 # The settings the native setup saves after "Use Scroll" is ticked and Save Setup pressed.
 setup_run = os.path.join(WORK, 'native-setup')
 os.makedirs(setup_run, exist_ok=True)
@@ -187,6 +206,12 @@ try:
 
     call('Runtime.enable')
     call('Page.enable')
+    # What the program hands the browser's clipboard (headless Chromium has no clipboard to
+    # read back from), kept in the page.
+    call('Page.addScriptToEvaluateOnNewDocument', source='''if (navigator.clipboard) {
+        const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+        navigator.clipboard.writeText = text => { window.copied = text; return write(text); };
+    }''')
     downloads = os.path.join(WORK, 'downloads')
     call('Page.setDownloadBehavior', behavior='allow', downloadPath=downloads)
     call('Page.navigate', url=url)
@@ -240,6 +265,19 @@ try:
         if text.read() != expected_text:
             fail('the downloaded art-0.txt differs from the native program\'s')
 
+    # Ctrl+C: the same text, as UTF-8, on the browser's clipboard. Control goes down first, as
+    # from a keyboard.
+    for kind, name, code, vk in (('keyDown', 'Control', 'ControlLeft', 17), ('keyDown', 'c', 'KeyC', 67),
+                                 ('keyUp', 'c', 'KeyC', 67), ('keyUp', 'Control', 'ControlLeft', 17)):
+        call('Input.dispatchKeyEvent', type=kind, key=name, code=code, windowsVirtualKeyCode=vk,
+             nativeVirtualKeyCode=vk, modifiers=2)
+        time.sleep(0.2)
+    end = time.time() + TIMEOUT
+    while evaluate('window.copied') is None and time.time() < end:
+        time.sleep(0.3)
+    if evaluate('window.copied') != expected_copy:
+        fail(f'Ctrl+C put {evaluate("window.copied")!r:.200} on the clipboard, not what the native program copies')
+
     # Save Setup keeps the settings in the browser's storage: X ends the magazine, the page is
     # opened again, "Use Scroll" ticked and saved, and the next visit reads it back.
     cfg_path = '/home/web_user/.config/mivora/mivora.cfg'
@@ -271,10 +309,13 @@ try:
     if bytes(stored or []) != expected_cfg:
         fail(f'the stored settings are {stored}, not the native program\'s {list(expected_cfg)}')
     print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames;'
-          ' S downloaded the text the native program saves; Save Setup kept the settings for the next visit')
+          ' S downloaded the text the native program saves, Ctrl+C copied it; Save Setup kept the settings'
+          ' for the next visit')
 
     # ---- the cases of every screen, host and reader -------------------------------------------
     shots = os.environ.get('MIVORA_SHOTS')
+    if shots:
+        os.makedirs(shots, exist_ok=True)
 
     def visit(address, width=1280, height=800, dpr=1, mobile=False):
         """A first visit as far as the reader knows: no place to resume from (the browser's
@@ -415,6 +456,47 @@ try:
     wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'keyboard: Space did not press "Run Mivora"')
     cases.append('launcher and setup from the keyboard (Tab, Shift+Tab, arrows, Enter, Space, Esc)')
 
+    # A game controller through the browser's gamepad support: a stand-in for
+    # navigator.getGamepads, plugged in once the launcher shows; each press is held until the
+    # program has read it at its next poll. The frames are the native run's.
+    script = call('Page.addScriptToEvaluateOnNewDocument', source='''(() => {
+        const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                     buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+        let plugged = false;
+        navigator.getGamepads = () => { if (plugged) window.padPolls++; return plugged ? [pad] : []; };
+        window.padPolls = 0;
+        window.testPad = {
+            plug() { plugged = true; const e = new Event('gamepadconnected'); e.gamepad = pad; dispatchEvent(e); },
+            set(button, down) {
+                pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+                pad.timestamp++;
+            },
+        };
+    })();''')['identifier']
+    visit(url)
+    launcher_shows('game controller: the launcher did not show')
+    call('Input.dispatchMouseEvent', type='mouseMoved', x=page_point(1, 1)[0], y=page_point(1, 1)[1])
+    evaluate('testPad.plug()')
+    PAD_BUTTONS = {'a': 0, 'b': 1, 'dpdown': 13, 'dpright': 15}
+
+    def pad_press(button):
+        for down in (True, False):
+            polls = evaluate('padPolls')
+            evaluate(f'testPad.set({PAD_BUTTONS[button]}, {"true" if down else "false"})')
+            end = time.time() + TIMEOUT
+            while evaluate('padPolls') < polls + 3:
+                if time.time() > end:
+                    fail('game controller: the program does not read the gamepad')
+                time.sleep(0.05)
+
+    for button, shot in PAD_STEPS:
+        pad_press(button)
+        if shot:
+            wait_for(lambda rgb: differing(rgb, expected_pad[shot]) == 0,
+                     f'game controller: {button} did not bring the native frame {shot}')
+    call('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+    cases.append('a game controller through the gamepad API: d-pad and A in the launcher, a link lit, followed, B back')
+
     # 4. A phone at DPR 3: one tap presses or follows, Back goes back, drags scroll and swipes
     # turn, portrait and landscape fit.
     call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
@@ -469,6 +551,9 @@ try:
     tap(88, 'x')
     if 'The magazine has ended' not in wait_message('X')['text']:
         fail('after X the page does not say the magazine has ended')
+    if shots:
+        with open(os.path.join(shots, 'ended.png'), 'wb') as out:
+            out.write(device_shot(1)[0])
     visit(url)
     launcher = launcher_shows('Exit: the launcher did not show')
     click(*dialog_point(launcher, LAUNCHER_WIDTH, 72, 72))  # Exit
@@ -494,6 +579,9 @@ try:
                 fail(f'?issue={address}: the page says {state["text"]!r}')
             if state['size'] < 14:
                 fail(f'?issue={address}: the message is set in {state["size"]} px type')
+            if shots and reason == '404':
+                with open(os.path.join(shots, 'issue-404.png'), 'wb') as out:
+                    out.write(device_shot(1)[0])
     finally:
         other.terminate()
     if open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ') != dialogs_before:
