@@ -2,9 +2,10 @@
 """The web reader's start and idle in headless Chromium on loopback, served by scripts/serve-web
 from BUILD/web: the bytes on the wire until the launcher is drawn (with brotli, which Chromium
 asks for, and with gzip alone), the time from navigation to the launcher drawn (median of RUNS
-first visits: no cache, no service worker), and the share of a core the browser's processes
-use idle on the contents page with the music off (F9). Not a test: the figures depend on the
-machine.   bench/web-start.py [BUILD_DIR] [RUNS] [SECONDS]"""
+first visits: no cache, no service worker), and idle on the contents page with the music off
+(F9) the share of a core and the wake-ups a second of the page's main thread, beside the share of
+its renderer and of all of Chromium; each beside the figure before the web reader was reworked.
+Not a test: the figures depend on the machine.   bench/web-start.py [BUILD_DIR] [RUNS] [SECONDS]"""
 import os
 import statistics
 import subprocess
@@ -56,6 +57,27 @@ def cpu_ticks(pids):
         except (OSError, IndexError):
             pass
     return total
+
+
+def main_thread(pid):
+    """CPU ticks and wake-ups (the times it went to sleep of its own) of a process's main thread."""
+    ticks = cpu_ticks([f'{pid}/task/{pid}'])  # a thread's stat, as a process's
+    try:
+        with open(f'/proc/{pid}/task/{pid}/status') as status:
+            return ticks, next(int(line.split()[1]) for line in status if line.startswith('voluntary_ctxt_switches'))
+    except (OSError, StopIteration):
+        return ticks, 0
+
+
+def page_renderer(renderers):
+    """The renderer that runs the page: the one with the program's worker threads."""
+    def workers(pid):
+        try:
+            return sum(open(f'/proc/{pid}/task/{tid}/comm').read().startswith('DedicatedWorker')
+                       for tid in os.listdir(f'/proc/{pid}/task'))
+        except OSError:
+            return 0
+    return max(renderers, key=workers)
 
 
 def main():
@@ -116,13 +138,22 @@ def main():
         key(120, 'F9', 'F9')
         time.sleep(3)
         found = processes(chrome.process.pid)
+        page = page_renderer(found.get('renderer', [chrome.process.pid]))
         before = {kind: cpu_ticks(pids) for kind, pids in found.items()}
+        main_before = main_thread(page)
+        page_before = cpu_ticks([page])
         time.sleep(SECONDS)
         used = {kind: (cpu_ticks(pids) - before[kind]) / TICKS / SECONDS * 100 for kind, pids in found.items()}
-        print(f'web-start: idle on the contents page, music off, {SECONDS:.0f} s: the page\'s renderer '
-              f'{used.get("renderer", 0):.1f} % of a core, all of Chromium {sum(used.values()):.1f} % '
-              f'({", ".join(f"{k} {v:.1f}" for k, v in sorted(used.items()))}); goal at most 2 %, '
-              'before about 230 wake-ups a second (3-5 % the main thread, 10-13 % all of Chromium)')
+        main_after = main_thread(page)
+        main_used = (main_after[0] - main_before[0]) / TICKS / SECONDS * 100
+        wakeups = (main_after[1] - main_before[1]) / SECONDS
+        page_used = (cpu_ticks([page]) - page_before) / TICKS / SECONDS * 100
+        print(f'web-start: idle on the contents page, music off, {SECONDS:.0f} s: the page\'s main thread '
+              f'{main_used:.1f} % of a core, {wakeups:.0f} wake-ups a second; goal at most 2 %, before 3-5 % '
+              'and about 230 wake-ups a second')
+        print(f'web-start: the page\'s renderer with its threads {page_used:.1f} %, all of Chromium '
+              f'{sum(used.values()):.1f} % ({", ".join(f"{k} {v:.1f}" for k, v in sorted(used.items()))}); '
+              'before 10-13 % all of Chromium')
     finally:
         chrome.close()
         server.terminate()
