@@ -278,6 +278,19 @@ try:
     if evaluate('window.copied') != expected_copy:
         fail(f'Ctrl+C put {evaluate("window.copied")!r:.200} on the clipboard, not what the native program copies')
 
+    # A link opens only as a web page or a mail message: what an issue's link may name runs
+    # nowhere in the page.
+    opened = evaluate("""(() => { const opened = [], open = window.open;
+        window.open = url => { opened.push(url); };
+        for (const t of ['https://example.org/a', 'mailto:ed@example.org', 'Readme.TXT',
+                         'javascript:alert(1)', ' JavaScript:alert(1)', 'data:text/html,x',
+                         'vbscript:x', 'file:///etc/passwd'])
+            Module.openLink(t);
+        window.open = open;
+        return [opened, new URL('Readme.TXT', location.href).href]; })()""")
+    if opened[0] != ['https://example.org/a', 'mailto:ed@example.org', opened[1]]:
+        fail(f'links opened: {opened[0]}')
+
     # Save Setup keeps the settings in the browser's storage: X ends the magazine, the page is
     # opened again, "Use Scroll" ticked and saved, and the next visit reads it back.
     cfg_path = '/home/web_user/.config/mivora/mivora.cfg'

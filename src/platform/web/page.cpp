@@ -39,10 +39,11 @@ void FileSaved(const std::string& path)
     }, path.c_str());
 }
 
-// URLs and mail addresses open in a new tab or the mail program, as the browser decides.
+// Web and mail addresses open in a new tab or the mail program, as the browser decides; the
+// page refuses the rest (Module.openLink).
 void ShellOpen(const char* target)
 {
-    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, target);
+    MAIN_THREAD_EM_ASM({ Module.openLink(UTF8ToString($0)); }, target);
 }
 
 // The page keeps one entry of the browser's history per level, so that Back goes back in
