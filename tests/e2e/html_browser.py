@@ -22,6 +22,7 @@ import json
 import os
 import re
 import sys
+import time
 import urllib.parse
 
 from devtools import Chromium
@@ -64,9 +65,21 @@ def url_of(page):
     return "file://" + os.path.abspath(os.path.join(edition, page))
 
 
+def evaluate_settled(browser, expression, **options):
+    """evaluate, again in the page that came when a navigation (a click's, late on a loaded
+    machine) cut the call short."""
+    for attempt in range(5):
+        try:
+            return browser.evaluate(expression, **options)
+        except RuntimeError as error:
+            if "navigated or closed" not in str(error) or attempt == 4:
+                raise
+            time.sleep(0.2)
+
+
 def open_page(browser, page, fragment=""):
     browser.call("Page.navigate", url=url_of(page) + fragment)
-    browser.evaluate(READY, awaitPromise=True)
+    evaluate_settled(browser, READY, awaitPromise=True)
 
 
 def press_tab(browser):
@@ -227,8 +240,8 @@ def click_mode(pages):
                 for kind in ("mousePressed", "mouseReleased"):
                     browser.call("Input.dispatchMouseEvent", type=kind, x=point[0], y=point[1], button="left",
                                  clickCount=1)
-                browser.evaluate("new Promise(done => setTimeout(() => done(1), 150))", awaitPromise=True)
-                state = browser.evaluate("[document.title, location.href]")
+                evaluate_settled(browser, "new Promise(done => setTimeout(() => done(1), 150))", awaitPromise=True)
+                state = evaluate_settled(browser, "[document.title, location.href]")
                 for event in events:
                     method = event.get("method", "")
                     if method in ("Page.javascriptDialogOpening", "Runtime.consoleAPICalled"):
