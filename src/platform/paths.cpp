@@ -46,7 +46,7 @@ std::string UserConfigFolder() { return ConfigHomeFolder() + "/mivora"; }
 
 std::string UserStateFolder()
 {
-    // The base directory specification wants absolute paths; a relative one is ignored.
+    // XDG's folders are absolute paths; a relative XDG_STATE_HOME is ignored.
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
         return std::string(state) + "/mivora";
     return HomeFolder() + "/.local/state/mivora";

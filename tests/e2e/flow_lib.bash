@@ -12,11 +12,6 @@ WORK=$(mktemp -d /tmp/mivora-flow-XXXXXX)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 cd "$WORK"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # The panels, maps, highlights, font and covers of the sample issue; documents come from
 # stage/ARTS, written by the script.
 stage_panels() {

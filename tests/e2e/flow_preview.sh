@@ -14,11 +14,6 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # The sample unpacked, its tunes and quiet settings beside the articles.
 mkdir sample
 "$tool" list "$build/issue/mivora.rs" | cut -f1 | while read -r name; do

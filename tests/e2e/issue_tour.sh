@@ -22,11 +22,6 @@ fi
 
 cp "$issue/mivora.rs" "$issue"/Msx0.xm "$issue"/Msx1.xm "$issue"/Msx2.xm .
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # The script: launcher, covers, then for every link of the contents page: scroll it into view
 # row by row, click it, shoot the article, Esc back, Home.
 "$tool" layout mivora.rs ARTS/menu.lg2 > menu.json

@@ -87,6 +87,12 @@ png_from_rgb() {
 # the tally and fails the script if anything failed.
 failures=0
 passed=0
+# A script that stops at its first fault says what it was (scripts that go on use check).
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 check() {
     local what=$1
     shift

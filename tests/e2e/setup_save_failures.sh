@@ -10,10 +10,6 @@ REPLAY="$MIVORA_BUILD_DIR/mivora-replay"
 WORK=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 cd "$WORK"
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
 # Setup, "use music player" ticked, Save Setup, Cancel: the settings are saved on the way out.

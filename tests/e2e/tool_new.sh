@@ -12,11 +12,6 @@ tool=$build/mivora-tool
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 listing() { find "$@" -printf '%p %s\n' 2>/dev/null | sort; }
 # refused WANT COMMAND...: status 1, WANT on stderr
 refused() {
