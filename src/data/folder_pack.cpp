@@ -32,9 +32,9 @@ constexpr uintmax_t kLargestMember = uintmax_t(64) << 20;
 std::vector<uint8_t> ReadWholeFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) FatalErrorF("Cannot read file !\n[%s]", path.c_str());
+    if (!in) FatalErrorF("Cannot read file !\n[%s]", path.string().c_str());
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) FatalErrorF("Cannot read file !\n[%s]", path.c_str());
+    if (in.bad()) FatalErrorF("Cannot read file !\n[%s]", path.string().c_str());
     return bytes;
 }
 
@@ -59,7 +59,7 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(),
+    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.string().c_str(),
             why);
 }
 
@@ -102,7 +102,7 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
             Skip(path, "not a regular file");  // a FIFO would block the packing for ever
         }
     }
-    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
+    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.string().c_str());
 }
 
 // The files under `folder` with their member names, in byte order of the names.

@@ -63,10 +63,10 @@ int ToolPack(int argc, char** argv)
     fs::path target = fs::weakly_canonical(paths[1], error);
     if (error) target = paths[1];
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::stat(target.string().c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         FatalErrorAt("Cannot create resource file !", paths[1],
                      "it exists and is not a regular file");
-    if (!ReplaceFile(target, archive.data(), archive.size()))
+    if (!ReplaceFile(target.string(), archive.data(), archive.size()))
         FatalErrorAt("Cannot write resource file !", paths[1], std::strerror(errno));
     return 0;
 }

@@ -449,7 +449,7 @@ int ToolCheck(int argc, char** argv)
     const fs::path issue = argv[0];
     const std::string temporary = OpenIssue(argv[0]);
     const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
-    const int errors = CheckIssue(folder.c_str(), nullptr);
+    const int errors = CheckIssue(folder.string().c_str(), nullptr);
     FreeArchive();
     return errors > 0 ? 1 : 0;
 }

@@ -44,7 +44,7 @@ void PrintUsage(std::FILE* to)
         fs::path(InstalledIssueFolder()) / ".." / "doc" / "mivora" / "authoring.md", error);
     std::fprintf(to, "Writing an issue, every tag and every file: %s\n",
                  !error && fs::is_regular_file(guide, error)
-                     ? guide.c_str()
+                     ? guide.string().c_str()
                      : "docs/authoring.md in Mivora's source");
 }
 

@@ -65,7 +65,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) FatalErrorF("Cannot read %s !", path.c_str());
+    if (!in.good() && !in.eof()) FatalErrorF("Cannot read %s !", path.string().c_str());
     return bytes;
 }
 
@@ -107,7 +107,7 @@ void Copy(const fs::path& from, const fs::path& to)
     std::error_code error;
     fs::create_directories(to.parent_path(), error);
     if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error))
-        FatalErrorF("Cannot write %s !\n%s", to.c_str(), error.message().c_str());
+        FatalErrorF("Cannot write %s !\n%s", to.string().c_str(), error.message().c_str());
 }
 
 const char kReadme[] =
