@@ -446,6 +446,7 @@ void RunMagazine()
         MovePointerWithStick();
         ArticleViewStep(ArticlePointer);
         if (!RunPass(state)) break;
+        plat::EndPass();
     }
     Leave();
 }
