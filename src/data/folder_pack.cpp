@@ -18,6 +18,8 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "core/printable.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -29,12 +31,44 @@ constexpr const char* kTemporaryName = "mivora-issue";
 // 1.2 MB): a larger file in the folder is no member, and reading it would stall the preview.
 constexpr uintmax_t kLargestMember = uintmax_t(64) << 20;
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path)
+// The largest archive the format holds: its offsets are signed 32-bit.
+constexpr uint64_t kLargestArchive = 0x7FFFFFFFu;
+
+// The member's file, whole; its size is looked at first, so that a file no archive can hold
+// (a sparse file of gigabytes) is refused by its size without a byte read. `room`: what the
+// archive has left for it, header included.
+std::vector<uint8_t> ReadMemberFile(const std::string& name, const fs::path& path, uint64_t room)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) FatalErrorF("Cannot read file !\n[%s]", path.string().c_str());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) FatalErrorF("Cannot read file !\n[%s]", path.string().c_str());
+    std::string why;
+    const int fd = plat::OpenRegularFile(path.string().c_str(), &why);
+    if (fd < 0) FatalErrorAt("Cannot read file !", PrintableText(path.string()), why);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        FatalErrorAt("Cannot read file !", PrintableText(path.string()), std::strerror(error));
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    if (size + kMemberHeaderSize > room) {
+        ::close(fd);
+        FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                     std::to_string(size) + " bytes, more than an archive of 2 GiB can hold");
+    }
+    std::vector<uint8_t> bytes(size);
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            FatalErrorAt("Cannot read file !", PrintableText(path.string()), std::strerror(error));
+        }
+        if (n == 0) break;  // it shrank meanwhile: read as far as it went
+        have += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(have);
     return bytes;
 }
 
@@ -59,8 +93,8 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.string().c_str(),
-            why);
+    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name,
+            PrintableText(path.string()).c_str(), why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
@@ -71,7 +105,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         const fs::path& path = it->path();
         if (const char* why = LeftOutOfIssue(prefix + path.filename().string())) {
             std::error_code typeError;
-            walk.leftOut.push_back(path.string() + (it->is_directory(typeError) ? "/: " : ": ") + why);
+            walk.leftOut.push_back(PrintableText(path.string()) +
+                                   (it->is_directory(typeError) ? "/: " : ": ") + why);
             continue;
         }
         const fs::path real = fs::canonical(path, error);
@@ -142,8 +177,8 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
         const std::string& name = files[i].first;
         const auto [first, added] = folded.emplace(FoldedMemberName(name.c_str()), &name);
         if (!added)
-            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]", first->second->c_str(),
-                        name.c_str());
+            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
+                        PrintableText(*first->second).c_str(), PrintableText(name).c_str());
     }
     return std::move(files);
 }
@@ -152,9 +187,11 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
 void AppendFileMember(std::vector<uint8_t>* archive, const std::string& name, const fs::path& path,
                       bool store)
 {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const std::vector<uint8_t> bytes =
+        ReadMemberFile(name, path, archive->size() >= kLargestArchive ? 0 : kLargestArchive - archive->size());
     if (!AppendArchiveMember(archive, name, bytes.data(), bytes.size(), !store))
-        FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
+        FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                     "its name is over 256 bytes");
 }
 
 }  // namespace
@@ -186,11 +223,12 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
 {
     std::vector<uint8_t> archive;
     for (const auto& [name, path] : FolderMembers(folder, false, output)) {
-        std::vector<uint8_t> bytes = ReadWholeFile(path);
+        std::vector<uint8_t> bytes = ReadMemberFile(name, path, kLargestArchive - archive.size());
         if (convert) convert(name, &bytes);
         if (!AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), !store))
-            FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
-        if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
+            FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                         std::to_string(bytes.size()) + " bytes, or a name over 256 bytes");
+        if (archive.size() > kLargestArchive) FatalError("Resource file too large !");
     }
     return archive;
 }

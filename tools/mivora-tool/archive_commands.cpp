@@ -14,6 +14,7 @@
 #include "core/fatal.h"
 #include "core/printable.h"
 #include "data/archive.h"
+#include "platform/output.h"
 #include "platform/paths.h"
 #include "platform/text/text.h"
 
@@ -57,17 +58,15 @@ int ToolPack(int argc, char** argv)
     if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store] [--cp437]");
     const std::vector<uint8_t> archive =
         PackFolder(paths[0], store, paths[1], cp437 ? ToCodePage437 : nullptr);
-    // A new file renamed over the old archive: a full disk leaves the old one whole. A link
-    // named as the archive is followed, so the file it names is the one replaced.
-    std::error_code error;
-    fs::path target = fs::weakly_canonical(paths[1], error);
-    if (error) target = paths[1];
+    // A new file renamed over the old archive, with its permissions: a full disk leaves the old
+    // one whole, and a link named as the archive is replaced, never written through.
     struct stat st;
-    if (::stat(target.string().c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        FatalErrorAt("Cannot create resource file !", paths[1],
+    if (::lstat(paths[1], &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        FatalErrorAt("Cannot create resource file !", PrintableText(paths[1]),
                      "it exists and is not a regular file");
-    if (!ReplaceFile(target.string(), archive.data(), archive.size()))
-        FatalErrorAt("Cannot write resource file !", paths[1], std::strerror(errno));
+    std::string why;
+    if (!plat::WriteFileAt(paths[1], archive.data(), archive.size(), &why, plat::Existing::KeepMode))
+        FatalErrorAt("Cannot write resource file !", PrintableText(paths[1]), why);
     return 0;
 }
 
