@@ -52,7 +52,8 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/main.cpp PROPERTIES COMPILE_
 # fontconfig resolves them: shipped with its rules (conf.d), so that every match is Linux's.
 # Windows' own fonts are not looked at: its Arial has Liberation's metrics but other glyphs.
 set(MIVORA_WIN_FACES
-    "Terminus:bold" "Liberation Mono" "Liberation Mono:bold"
+    "Terminus" "Terminus:bold" "Liberation Mono" "Liberation Mono:bold"
+    "Liberation Sans Narrow" "Liberation Sans Narrow:bold"
     "Liberation Sans" "Liberation Sans:bold" "Liberation Sans:italic" "Liberation Sans:bold:italic"
     "Liberation Serif" "Liberation Serif:bold" "Liberation Serif:italic" "Liberation Serif:bold:italic"
     "DejaVu Sans" "DejaVu Sans:bold" "DejaVu Sans Mono" "DejaVu Serif")

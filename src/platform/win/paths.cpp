@@ -54,7 +54,8 @@ std::string ProgramFolder()
 std::string InIssueFolder(const char* name)
 {
     if (IssueFolder.empty() || IssueFolder == ".") return name;
-    return IssueFolder + (IsSeparator(IssueFolder.back()) ? "" : "\\") + name;
+    // '/' as on Linux: Windows takes either, and the messages naming the file stay the same.
+    return IssueFolder + (IsSeparator(IssueFolder.back()) ? "" : "/") + name;
 }
 
 std::string InstalledIssueFolder()
