@@ -1,7 +1,7 @@
 #!/bin/bash
 # mivora-tool check: the sample issue checks clean, as an archive and as a folder; each broken
 # copy of it reports its fault once, at the member and line where it starts, and only
-# errors make the status 1.
+# errors make the status 1; with --strict every fault does, and a clean issue stays 0.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
@@ -17,6 +17,11 @@ out=$("$tool" check "$archive") || { echo "sample archive: status $?: $out"; exi
 cp "$build"/issue/Msx?.xm "$work/sample/"
 out=$("$tool" check "$work/sample") || { echo "sample folder: status $?: $out"; exit 1; }
 [ -z "$out" ] || { echo "sample folder is not clean:"; echo "$out"; exit 1; }
+for issue in "$archive" "$work/sample"; do
+    "$tool" check "$issue" --strict > /dev/null || { echo "$issue: check --strict: status $?"; exit 1; }
+done
+"$tool" new "$work/starter" > /dev/null
+"$tool" check --strict "$work/starter" > "$work/out" || { echo "new's issue: check --strict: status $?"; cat "$work/out"; exit 1; }
 
 help() { printf "$@" > ARTS/help.txt; }
 fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
@@ -32,6 +37,9 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
     want=0
     grep -q ': error: ' "$work/out" && want=1
     [ "$status" = "$want" ] || { echo "case '$1': status $status, want $want"; exit 1; }
+    status=0
+    "$tool" check --strict "$work/case" > /dev/null || status=$?
+    [ "$status" = 1 ] || { echo "case '$1': check --strict: status $status, want 1"; exit 1; }
 }
 
 # Errors: what the reader would stop on.

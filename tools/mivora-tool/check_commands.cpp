@@ -418,7 +418,7 @@ std::string OpenIssue(const char* issue)
     return path;
 }
 
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, int* warnings)
 {
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
@@ -439,17 +439,26 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
     for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
+    if (warnings) *warnings = int(g_findings.size()) - g_errors;
     g_findings.clear();
     return g_errors;
 }
 
 int ToolCheck(int argc, char** argv)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
-    const fs::path issue = argv[0];
-    const std::string temporary = OpenIssue(argv[0]);
+    // --strict, for a build script: a warning fails it too.
+    bool strict = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--strict")) strict = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 1) FatalError("Usage: mivora-tool check ISSUE [--strict]");
+    const fs::path issue = paths[0];
+    const std::string temporary = OpenIssue(paths[0]);
     const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
-    const int errors = CheckIssue(folder.c_str(), nullptr);
+    int warnings = 0;
+    const int errors = CheckIssue(folder.c_str(), nullptr, &warnings);
     FreeArchive();
-    return errors > 0 ? 1 : 0;
+    return errors > 0 || (strict && warnings > 0) ? 1 : 0;
 }

@@ -45,5 +45,6 @@ bool IsDocumentName(const char* member);
 std::string OpenIssue(const char* issue);
 // Checks the open archive, writing its lines; returns the number of errors. Modules are looked
 // for in `modulesFolder` (null: not checked); `documents` gets the documents the menu and the
-// help reach, in the order they are found.
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents);
+// help reach, in the order they are found; `warnings`, the number of warnings.
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents,
+               int* warnings = nullptr);

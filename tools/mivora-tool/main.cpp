@@ -28,7 +28,7 @@ const ToolCommand kCommands[] = {
     {"picture", ToolPicture, "picture ARCHIVE NAME OUT"},
     {"indices", ToolIndices, "indices ARCHIVE NAME OUT"},
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
-    {"check", ToolCheck, "check ISSUE"},
+    {"check", ToolCheck, "check ISSUE [--strict]"},
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
     {"publish", ToolPublish, "publish ISSUE OUTDIR"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
