@@ -388,15 +388,6 @@ private:
 
 }  // namespace
 
-bool IsDocumentName(const char* member)
-{
-    const std::string name = FoldedMemberName(member);
-    auto ends = [&](const char* end) { return name.ends_with(end); };
-    if (ends(".TXT") || ends(".LG2")) return true;
-    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
-           !ends(".GIF");
-}
-
 void OpenToolArchive(const char* path)
 {
     std::error_code error;
@@ -406,14 +397,14 @@ void OpenToolArchive(const char* path)
     OpenArchive(path);
 }
 
-std::string OpenIssue(const char* issue)
+std::string OpenIssue(const char* issue, bool cp437)
 {
     std::error_code error;
     if (!fs::is_directory(issue, error)) {
         OpenArchive(issue);
         return {};
     }
-    std::string path = PackFolderToTemporary(issue);
+    std::string path = PackFolderToTemporary(issue, cp437 ? DocumentToCodePage437 : nullptr);
     OpenArchive(path.c_str());
     return path;
 }

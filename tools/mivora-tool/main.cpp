@@ -29,8 +29,8 @@ const ToolCommand kCommands[] = {
     {"indices", ToolIndices, "indices ARCHIVE NAME OUT"},
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
     {"check", ToolCheck, "check ISSUE [--strict]"},
-    {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
-    {"publish", ToolPublish, "publish ISSUE OUTDIR"},
+    {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE] [--cp437]"},
+    {"publish", ToolPublish, "publish ISSUE OUTDIR [--cp437]"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
 };
 
