@@ -18,7 +18,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 #include "viewer/panel.h"
 
 namespace {

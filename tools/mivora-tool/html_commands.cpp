@@ -25,7 +25,7 @@
 #include "data/archive.h"
 #include "html.h"
 #include "platform/picture_writer.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
