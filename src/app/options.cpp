@@ -30,6 +30,7 @@ constexpr const char kHelp[] =
     "  --preview       read ISSUE (default: the current folder) as an unpacked issue folder\n"
     "                  and show each saved change of it at once, for authors; in a window\n"
     "                  unless --fullscreen is given\n"
+      "  --cp437         with --preview: show UTF-8 documents as pack --cp437 packs them\n"
     "  --from-start    open the menu, not the page where the last reading of this issue\n"
     "                  stopped\n"
     "  --verbose       write more on stderr about what the reader does (what MIVORA_LOG=all\n"
@@ -92,6 +93,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             windowChosen = true;
         } else if (option && std::strcmp(arg, "--preview") == 0) {
             options->preview = true;
+        } else if (option && std::strcmp(arg, "--cp437") == 0) {
+            options->cp437 = true;
         } else if (option && std::strcmp(arg, "--from-start") == 0) {
             options->fromStart = true;
         } else if (option && std::strcmp(arg, "--verbose") == 0) {

@@ -388,15 +388,6 @@ private:
 
 }  // namespace
 
-bool IsDocumentName(const char* member)
-{
-    const std::string name = FoldedMemberName(member);
-    auto ends = [&](const char* end) { return name.ends_with(end); };
-    if (ends(".TXT") || ends(".LG2")) return true;
-    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
-           !ends(".GIF");
-}
-
 void OpenToolArchive(const char* path)
 {
     std::error_code error;
@@ -406,19 +397,19 @@ void OpenToolArchive(const char* path)
     OpenArchive(path);
 }
 
-std::string OpenIssue(const char* issue)
+std::string OpenIssue(const char* issue, bool cp437)
 {
     std::error_code error;
     if (!fs::is_directory(issue, error)) {
         OpenArchive(issue);
         return {};
     }
-    std::string path = PackFolderToTemporary(issue);
+    std::string path = PackFolderToTemporary(issue, cp437 ? DocumentToCodePage437 : nullptr);
     OpenArchive(path.c_str());
     return path;
 }
 
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, int* warnings)
 {
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
@@ -439,17 +430,26 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
     for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
+    if (warnings) *warnings = int(g_findings.size()) - g_errors;
     g_findings.clear();
     return g_errors;
 }
 
 int ToolCheck(int argc, char** argv)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
-    const fs::path issue = argv[0];
-    const std::string temporary = OpenIssue(argv[0]);
+    // --strict, for a build script: a warning fails it too.
+    bool strict = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--strict")) strict = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 1) FatalError("Usage: mivora-tool check ISSUE [--strict]");
+    const fs::path issue = paths[0];
+    const std::string temporary = OpenIssue(paths[0]);
     const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
-    const int errors = CheckIssue(folder.c_str(), nullptr);
+    int warnings = 0;
+    const int errors = CheckIssue(folder.c_str(), nullptr, &warnings);
     FreeArchive();
-    return errors > 0 ? 1 : 0;
+    return errors > 0 || (strict && warnings > 0) ? 1 : 0;
 }

@@ -37,13 +37,12 @@ constexpr int32_t kViewTop = 60;
 constexpr int32_t kViewBottom = 396;
 // Opens an archive, or says that a folder was given instead.
 void OpenToolArchive(const char* path);
-// A member the reader may open as a document: a .txt or .lg2, or anything under ARTS/ but a
-// picture.
-bool IsDocumentName(const char* member);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
 // whose path is returned ("" for an archive); it goes when the process ends, whichever way.
-std::string OpenIssue(const char* issue);
+// `cp437`: the folder's UTF-8 documents are packed as `pack --cp437` packs them.
+std::string OpenIssue(const char* issue, bool cp437 = false);
 // Checks the open archive, writing its lines; returns the number of errors. Modules are looked
 // for in `modulesFolder` (null: not checked); `documents` gets the documents the menu and the
-// help reach, in the order they are found.
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents);
+// help reach, in the order they are found; `warnings`, the number of warnings.
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents,
+               int* warnings = nullptr);

@@ -753,21 +753,25 @@ bool LanguageTag(const std::string& tag)
 int ToolHtml(int argc, char** argv)
 {
     std::string lang = "en";
+    bool cp437 = false;
     std::vector<const char*> paths;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lang") && i + 1 < argc)
             lang = argv[++i];
+        else if (!std::strcmp(argv[i], "--cp437"))
+            cp437 = true;
         else
             paths.push_back(argv[i]);
     }
-    if (paths.size() != 2) FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE]");
+    if (paths.size() != 2)
+        FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE] [--cp437]");
     if (!LanguageTag(lang)) {
         std::fprintf(
             stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
             PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
         return 1;
     }
-    OpenIssue(paths[0]);
+    OpenIssue(paths[0], cp437);
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {

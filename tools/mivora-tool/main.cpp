@@ -28,9 +28,9 @@ const ToolCommand kCommands[] = {
     {"picture", ToolPicture, "picture ARCHIVE NAME OUT"},
     {"indices", ToolIndices, "indices ARCHIVE NAME OUT"},
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
-    {"check", ToolCheck, "check ISSUE"},
-    {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
-    {"publish", ToolPublish, "publish ISSUE OUTDIR"},
+    {"check", ToolCheck, "check ISSUE [--strict]"},
+    {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE] [--cp437]"},
+    {"publish", ToolPublish, "publish ISSUE OUTDIR [--cp437]"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
 };
 

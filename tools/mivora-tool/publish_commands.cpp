@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -134,7 +135,9 @@ const char kReadme[] =
 
 int ToolPublish(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool publish ISSUE OUTDIR");
+    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them.
+    const bool cp437 = argc == 3 && !std::strcmp(argv[2], "--cp437");
+    if (argc != 2 && !cp437) FatalError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
         std::fprintf(
@@ -153,8 +156,9 @@ int ToolPublish(int argc, char** argv)
 
     // The edition first: it checks the issue, and with an error nothing is written.
     std::string text = (out / "text").string();
-    char* html[] = {argv[0], text.data()};
-    if (const int status = ToolHtml(2, html); status != 0) return status;
+    char cp437Option[] = "--cp437";
+    char* html[] = {argv[0], text.data(), cp437Option};
+    if (const int status = ToolHtml(cp437 ? 3 : 2, html); status != 0) return status;
 
     // The reader's own files; the build's sample issue stays behind.
     for (const auto& entry : fs::recursive_directory_iterator(reader)) {
@@ -165,7 +169,7 @@ int ToolPublish(int argc, char** argv)
 
     // The issue: its archive (a folder is packed as check packs it) and, from its folder, the
     // tunes and its own settings.
-    const std::string temporary = OpenIssue(argv[0]);
+    const std::string temporary = OpenIssue(argv[0], cp437);
     Copy(temporary.empty() ? fs::path(argv[0]) : fs::path(temporary), out / "mivora.rs");
     if (!temporary.empty()) ::unlink(temporary.c_str());
     const fs::path folder =
