@@ -44,18 +44,18 @@ public:
         struct stat st;
         std::error_code error;
         if (::stat(path.c_str(), &st) != 0) {
-            if (errno != ENOENT) FatalErrorAt("Cannot make folder !", path, std::strerror(errno));
+            if (errno != ENOENT) ToolError("Cannot make folder !", path, std::strerror(errno));
             if (!fs::create_directories(path, error))
-                FatalErrorAt("Cannot make folder !", path, error.message());
+                ToolError("Cannot make folder !", path, error.message());
             created_ = true;
         } else if (!S_ISDIR(st.st_mode)) {
-            FatalErrorAt("Not a directory !", path, "it exists and is not a folder");
+            ToolError("Not a directory !", path, "it exists and is not a folder");
         } else if (!fs::is_empty(path, error) || error) {
-            FatalErrorAt("Folder not empty !", path,
+            ToolError("Folder not empty !", path,
                          error ? error.message() : "give a new or an empty folder");
         }
         const int root = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (root < 0) FatalErrorAt("Cannot make folder !", path, std::strerror(errno));
+        if (root < 0) ToolError("Cannot make folder !", path, std::strerror(errno));
         folders_[""] = root;
         g_unfinished = this;
         cleanup_ = AddCleanup(Undo);
@@ -68,10 +68,10 @@ public:
         const std::string file = name.substr(slash + 1);
         const int fd = ::openat(folder, file.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) FatalErrorAt("Cannot write file !", path_ + "/" + name, std::strerror(errno));
+        if (fd < 0) ToolError("Cannot write file !", path_ + "/" + name, std::strerror(errno));
         written_.push_back({folder, file, false});
         if (!WriteAndClose(fd, data, size))
-            FatalErrorAt("Cannot write file !", path_ + "/" + name, std::strerror(errno));
+            ToolError("Cannot write file !", path_ + "/" + name, std::strerror(errno));
     }
 
     // Keeps what was written.
@@ -100,11 +100,11 @@ private:
         if (::mkdirat(parent, part.c_str(), 0777) == 0)
             written_.push_back({parent, part, true});
         else if (errno != EEXIST)
-            FatalErrorAt("Cannot make folder !", path_ + "/" + relative, std::strerror(errno));
+            ToolError("Cannot make folder !", path_ + "/" + relative, std::strerror(errno));
         const int fd =
             ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
-            FatalErrorAt("Cannot make folder !", path_ + "/" + relative,
+            ToolError("Cannot make folder !", path_ + "/" + relative,
                          errno == ELOOP || errno == ENOTDIR ? "a link or a file stands there"
                                                             : std::strerror(errno));
         folders_[relative] = fd;
@@ -148,17 +148,17 @@ std::string TitleBytes(const std::string& title)
     size_t missing = 0;
     std::string bytes = text::CodePage437FromUtf8(title, &missing);
     if (missing != std::string::npos)
-        FatalErrorAt("Bad title !", title,
+        ToolError("Bad title !", title,
                      "a character at byte " + std::to_string(missing + 1) +
                          " is not UTF-8 or has no place in code page 437");
     if (bytes.empty() || bytes.size() > kLongestTitle)
-        FatalErrorAt("Bad title !", title,
+        ToolError("Bad title !", title,
                      "give 1 to " + std::to_string(kLongestTitle) + " characters");
     for (char c : bytes)
         if (uint8_t(c) < 0x20 || c == 0x7F)
-            FatalErrorAt("Bad title !", title, "it holds a control character");
+            ToolError("Bad title !", title, "it holds a control character");
     if (bytes.find("#>") != std::string::npos || bytes.find("<#") != std::string::npos)
-        FatalErrorAt("Bad title !", title, "\"<#\" and \"#>\" would open or close a tag");
+        ToolError("Bad title !", title, "\"<#\" and \"#>\" would open or close a tag");
     return bytes;
 }
 
@@ -173,7 +173,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 int ToolUnpack(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool unpack ARCHIVE DIR");
+    if (argc != 2) ToolError("Usage: mivora-tool unpack ARCHIVE DIR");
     OpenToolArchive(argv[0]);
     // Every name is looked at before anything is written.
     std::vector<std::pair<std::string, const ArchiveEntry*>> members;
@@ -182,10 +182,10 @@ int ToolUnpack(int argc, char** argv)
         std::string name = e->MemberName;
         for (char& c : name) c = c == '\\' ? '/' : c;
         if (!PlainRelativePath(name))
-            FatalErrorAt("Member name leaves the folder !", e->MemberName,
+            ToolError("Member name leaves the folder !", e->MemberName,
                          "a name is a relative path with no empty, '.' or '..' part");
         if (!files.insert(name).second || folders.count(name))
-            FatalErrorAt("Two members unpack to one file !", e->MemberName,
+            ToolError("Two members unpack to one file !", e->MemberName,
                          "they have the same name");
         for (size_t slash = name.find('/'); slash != std::string::npos;
              slash = name.find('/', slash + 1))
@@ -194,7 +194,7 @@ int ToolUnpack(int argc, char** argv)
     }
     for (const std::string& folder : folders)
         if (files.count(folder))
-            FatalErrorAt("Two members unpack to one file !", folder,
+            ToolError("Two members unpack to one file !", folder,
                          "a member, and the folder of other members");
     FreshFolder out(argv[1]);
     for (const auto& [name, entry] : members) {
@@ -218,9 +218,9 @@ int ToolNew(int argc, char** argv)
         else if (folder.empty() && argv[i][0] != '-')
             folder = argv[i];
         else
-            FatalError(usage);
+            ToolError(usage);
     }
-    if (folder.empty()) FatalError(usage);
+    if (folder.empty()) ToolError(usage);
     const std::string name = TitleBytes(title);
 
     // Everything is made before the folder is touched.

@@ -408,6 +408,7 @@ void OpenToolArchive(const char* path)
 
 std::string OpenIssue(const char* issue)
 {
+    RequireExisting(issue);
     std::error_code error;
     if (!fs::is_directory(issue, error)) {
         OpenArchive(issue);
@@ -445,7 +446,7 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
 
 int ToolCheck(int argc, char** argv)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
+    if (argc != 1) ToolError("Usage: mivora-tool check ISSUE");
     const fs::path issue = argv[0];
     const std::string temporary = OpenIssue(argv[0]);
     const fs::path folder = temporary.empty() ? issue.parent_path() : issue;

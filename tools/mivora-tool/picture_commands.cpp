@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,27 +39,27 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
 void WriteFile(const char* path, const uint8_t* data, size_t size)
 {
     std::FILE* out = std::fopen(path, "wb");
-    if (!out) FatalErrorF("Cannot create file !\n[%s]", path);
+    if (!out) ToolError("Cannot create file !", path, std::strerror(errno));
     const bool written = std::fwrite(data, 1, size, out) == size;
     if (std::fclose(out) != 0 || !written) {
         // What a full disk left is no copy of anything: removed, unless it is no file of ours
         // (a device, /dev/stdout).
         struct stat st;
         if (::lstat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
-        FatalErrorF("Cannot write file !\n[%s]", path);
+        ToolError("Cannot write file !", path, errno ? std::strerror(errno) : "short write");
     }
 }
 
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
 {
     // No bytes is a failed encoding: nothing is created for it.
-    if (bytes.empty()) FatalErrorF("Cannot write file !\n[%s]", path);
+    if (bytes.empty()) ToolError("Cannot write file !", path, "the encoding failed");
     WriteFile(path, bytes.data(), bytes.size());
 }
 
 int ToolPicture(int argc, char** argv)
 {
-    if (argc != 3) FatalError("Usage: mivora-tool picture ARCHIVE NAME OUT");
+    if (argc != 3) ToolError("Usage: mivora-tool picture ARCHIVE NAME OUT");
     OpenToolArchive(argv[0]);
     Picture picture{};
     LoadPicture(argv[1], &picture);
@@ -86,7 +87,7 @@ int ToolPicture(int argc, char** argv)
 
 int ToolIndices(int argc, char** argv)
 {
-    if (argc != 3) FatalError("Usage: mivora-tool indices ARCHIVE NAME OUT");
+    if (argc != 3) ToolError("Usage: mivora-tool indices ARCHIVE NAME OUT");
     OpenToolArchive(argv[0]);
     IndexedPicture picture{};
     uint8_t palette[768];

@@ -134,7 +134,7 @@ const char kReadme[] =
 
 int ToolPublish(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool publish ISSUE OUTDIR");
+    if (argc != 2) ToolError("Usage: mivora-tool publish ISSUE OUTDIR");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
         std::fprintf(
