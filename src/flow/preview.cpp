@@ -166,6 +166,8 @@ Article* OpenNextDocument(const char* path)
     Article* article = TryOpenDocument(path, &failure);
     if (!article) {
         ExplainDocument(path, failure);
+        // With no page on screen yet there is none to go on with: the reader stops on it.
+        if (!ArticlePointer) return OpenDocument(path);
         return nullptr;
     }
     // Its warnings: the first in place of its title, all of them on stderr.

@@ -28,7 +28,8 @@ int ToolPack(int argc, char** argv)
             cp437 = true;
         else paths.push_back(argv[i]);
     }
-    if (paths.size() != 2) FatalError("Usage: mivora-tool pack DIR ARCHIVE [--store] [--cp437]");
+    if (paths.size() != 2) ToolError("Usage: mivora-tool pack DIR ARCHIVE [--store] [--cp437]");
+    RequireExisting(paths[0]);
     const std::vector<uint8_t> archive =
         PackFolder(paths[0], store, paths[1], cp437 ? DocumentToCodePage437 : nullptr);
     // A new file renamed over the old archive, with its permissions: a full disk leaves the old
@@ -45,7 +46,7 @@ int ToolPack(int argc, char** argv)
 
 int ToolList(int argc, char** argv)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool list ARCHIVE");
+    if (argc != 1) ToolError("Usage: mivora-tool list ARCHIVE");
     OpenToolArchive(argv[0]);
     // A name's control bytes (a newline, a tab, a terminal's escape) are written as \xHH.
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
@@ -57,7 +58,7 @@ int ToolList(int argc, char** argv)
 
 int ToolExtract(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) FatalError("Usage: mivora-tool extract ARCHIVE NAME [OUT]");
+    if (argc != 2 && argc != 3) ToolError("Usage: mivora-tool extract ARCHIVE NAME [OUT]");
     OpenToolArchive(argv[0]);
     int32_t size = 0;
     uint8_t* bytes = LoadMember(argv[1], &size);
@@ -66,7 +67,7 @@ int ToolExtract(int argc, char** argv)
     } else if (std::fwrite(bytes, 1, static_cast<size_t>(size), stdout) !=
                    static_cast<size_t>(size) ||
                std::fflush(stdout) != 0) {
-        FatalError("Cannot write file !");
+        ToolError("Cannot write file !", "stdout", std::strerror(errno));
     }
     std::free(bytes);
     FreeArchive();

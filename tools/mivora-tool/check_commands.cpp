@@ -399,6 +399,7 @@ void OpenToolArchive(const char* path)
 
 std::string OpenIssue(const char* issue, bool cp437)
 {
+    RequireExisting(issue);
     std::error_code error;
     if (!fs::is_directory(issue, error)) {
         OpenArchive(issue);
@@ -444,7 +445,7 @@ int ToolCheck(int argc, char** argv)
         if (!std::strcmp(argv[i], "--strict")) strict = true;
         else paths.push_back(argv[i]);
     }
-    if (paths.size() != 1) FatalError("Usage: mivora-tool check ISSUE [--strict]");
+    if (paths.size() != 1) ToolError("Usage: mivora-tool check ISSUE [--strict]");
     const fs::path issue = paths[0];
     const std::string temporary = OpenIssue(paths[0]);
     const fs::path folder = temporary.empty() ? issue.parent_path() : issue;

@@ -1,5 +1,6 @@
 // The commands of mivora-tool; each gets the arguments after its name and returns the exit
-// status. Errors go through FatalError.
+// status. What the reader would stop on goes through FatalError, with the reader's texts; the
+// tool's own errors through ToolError.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,7 +8,15 @@
 
 #include "data/folder_pack.h"
 
-// The whole file, or a fatal error naming it; a file a failed write left is removed.
+// The tool's own errors (a command line it cannot use, a path that is not there, a folder or
+// file it will not or cannot write): one line on stderr, "mivora-tool: TEXT [PATH: REASON]",
+// and status 1, after the clean-up of every way out.
+[[noreturn]] void ToolError(const std::string& text, const std::string& path = {},
+                            const std::string& reason = {});
+// A path given on the command line that does not exist is named as such (a ToolError).
+void RequireExisting(const char* path);
+
+// The whole file, or a tool error naming it; a file a failed write left is removed.
 void WriteFile(const char* path, const uint8_t* data, size_t size);
 // The same for an encoding's bytes: none (a failed encoding) are an error, and nothing is
 // created for them.

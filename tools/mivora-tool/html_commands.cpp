@@ -764,7 +764,7 @@ int ToolHtml(int argc, char** argv)
             paths.push_back(argv[i]);
     }
     if (paths.size() != 2)
-        FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE] [--cp437]");
+        ToolError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE] [--cp437]");
     if (!LanguageTag(lang)) {
         std::fprintf(
             stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",

@@ -137,7 +137,7 @@ int ToolPublish(int argc, char** argv)
 {
     // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them.
     const bool cp437 = argc == 3 && !std::strcmp(argv[2], "--cp437");
-    if (argc != 2 && !cp437) FatalError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
+    if (argc != 2 && !cp437) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
         std::fprintf(
