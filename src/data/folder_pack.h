@@ -23,7 +23,8 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
 // The folder packed, stored, into a new temporary file "$TMPDIR/mivora-issue-PID-XXXXXX";
 // returns its path. The file goes on every way out of the process (core/cleanup.h), or earlier
 // through RemoveTemporaryFile. Left out: the program's own temporary archives (a $TMPDIR inside
-// the folder) and, with a line on stderr, files too large to be a member (over 64 MiB).
-std::string PackFolderToTemporary(const char* folder);
+// the folder) and, with a line on stderr, files too large to be a member (over 64 MiB) and the
+// folder `leaveOut` (a command's output inside the issue).
+std::string PackFolderToTemporary(const char* folder, const char* leaveOut = nullptr);
 // Whether `path` is a temporary archive PackFolderToTemporary made, in this run or another.
 bool IsTemporaryArchive(const std::string& path);
