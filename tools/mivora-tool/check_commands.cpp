@@ -26,7 +26,7 @@
 #include "platform/audio/music.h"
 #include "platform/files.h"
 #include "sound/player.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 #include "viewer/panel.h"
 
 namespace fs = std::filesystem;

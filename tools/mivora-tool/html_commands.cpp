@@ -28,7 +28,7 @@
 #include "output.h"
 #include "core/printable.h"
 #include "platform/picture_writer.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
