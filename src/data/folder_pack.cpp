@@ -80,6 +80,7 @@ std::vector<uint8_t> ReadMemberFile(const std::string& name, const fs::path& pat
 struct PackWalk {
     fs::path root;                  // DIR, canonical
     fs::path output;                // the archive being written
+    fs::path leaveOut;              // a folder the command writes to, canonical
     bool temporary = false;         // the folder is read through a temporary archive
     std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
     std::vector<std::pair<std::string, fs::path>> files;
@@ -115,6 +116,10 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         if (it->is_symlink(error) && !Inside(real, walk.root)) {
             Skip(path, "link leaves the directory");
         } else if (fs::is_directory(real, error)) {
+            if (!walk.leaveOut.empty() && real == walk.leaveOut) {
+                Skip(path, "the output folder");
+                continue;
+            }
             if (std::find(walk.walking.begin(), walk.walking.end(), real) != walk.walking.end()) {
                 Skip(path, "link loop");
                 continue;
@@ -143,7 +148,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
 
 // The files under `folder` with their member names, in byte order of the names.
 std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, bool temporary,
-                                                            const char* output)
+                                                            const char* output,
+                                                            const char* leaveOut = nullptr)
 {
     std::error_code error;
     struct stat st;
@@ -153,6 +159,7 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     PackWalk walk;
     walk.root = fs::canonical(folder, error);
     if (output) walk.output = output;
+    if (leaveOut) walk.leaveOut = fs::weakly_canonical(leaveOut, error);
     walk.temporary = temporary;
     walk.walking.push_back(walk.root);
     Walk(walk, folder, "");
@@ -293,9 +300,10 @@ bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, 
 
 std::string PackFolderToTemporary(const char* folder,
                                   void (*convert)(const std::string& name,
-                                                  std::vector<uint8_t>* bytes))
+                                                  std::vector<uint8_t>* bytes),
+                                  const char* leaveOut)
 {
-    const auto members = FolderMembers(folder, true, nullptr);
+    const auto members = FolderMembers(folder, true, nullptr, leaveOut);
     int fd = -1;
     const std::string path = CreateTemporaryFile(kTemporaryName, &fd);
     if (path.empty()) FatalError("Cannot create resource file !");
