@@ -409,7 +409,7 @@ bool HoldsArchiveOnly(const fs::path& folder)
     std::error_code error;
     if (!fs::is_regular_file(folder / "mivora.rs", error)) return false;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (strcasecmp(it->path().filename().c_str(), "ARTS") == 0) return false;
+        if (strcasecmp(it->path().filename().string().c_str(), "ARTS") == 0) return false;
     return true;
 }
 

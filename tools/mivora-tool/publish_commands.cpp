@@ -73,7 +73,7 @@ fs::path FindWebReader()
 std::vector<uint8_t> ReadAll(const fs::path& path)
 {
     std::string why;
-    const int fd = plat::OpenRegularFile(path.c_str(), &why);
+    const int fd = plat::OpenRegularFile(path.string().c_str(), &why);
     if (fd < 0) ToolError("Cannot read file !", path.string(), why);
     struct stat st;
     std::vector<uint8_t> bytes;
