@@ -21,6 +21,7 @@
 #include "core/printable.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/text/text.h"
 
 namespace fs = std::filesystem;
 
@@ -192,10 +193,12 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
 
 // One member, header and bytes, after `archive`.
 void AppendFileMember(std::vector<uint8_t>* archive, const std::string& name, const fs::path& path,
-                      bool store)
+                      bool store,
+                      void (*convert)(const std::string& name, std::vector<uint8_t>* bytes))
 {
-    const std::vector<uint8_t> bytes =
+    std::vector<uint8_t> bytes =
         ReadMemberFile(name, path, archive->size() >= kLargestArchive ? 0 : kLargestArchive - archive->size());
+    if (convert) convert(name, &bytes);
     if (!AppendArchiveMember(archive, name, bytes.data(), bytes.size(), !store))
         FatalErrorAt("File does not fit the resource format !", PrintableText(name),
                      "its name is over 256 bytes");
@@ -240,9 +243,65 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
     return archive;
 }
 
+bool IsDocumentName(const char* member)
+{
+    const std::string name = FoldedMemberName(member);
+    auto ends = [&](const char* end) { return name.ends_with(end); };
+    if (ends(".TXT") || ends(".LG2")) return true;
+    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
+           !ends(".GIF");
+}
+
+namespace {
+
+// A document's UTF-8 as code page 437; false, and the document as it is, for other text.
+// `missing`: the offset of the first character the code page lacks, else npos.
+bool ConvertDocument(const std::string& name, std::vector<uint8_t>* bytes, size_t* missing)
+{
+    *missing = std::string_view::npos;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!IsDocumentName(name.c_str()) || !text::IsUtf8Beyond7Bits(text)) return false;
+    const std::string converted = text::CodePage437FromUtf8(text, missing);
+    if (*missing != std::string_view::npos) return false;
+    bytes->assign(converted.begin(), converted.end());
+    return true;
+}
+
+}  // namespace
+
+void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
+{
+    size_t missing = 0;
+    if (ConvertDocument(name, bytes, &missing)) {
+        std::fprintf(stderr, "mivora-tool: %s: UTF-8 converted to code page 437\n",
+                     PrintableText(name).c_str());
+        return;
+    }
+    if (missing == std::string_view::npos) return;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const size_t lineStart = text.rfind('\n', missing) + 1;  // npos + 1 is 0
+    size_t length = 1;
+    while (missing + length < text.size() && (uint8_t(text[missing + length]) & 0xC0) == 0x80)
+        ++length;
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(missing), '\n'));
+    const size_t column = 1 + text::Utf8CodePoints(std::string(text.substr(lineStart, missing - lineStart))).size();
+    FatalErrorAt("Character not in code page 437 !", name + ":" + std::to_string(line),
+                 "column " + std::to_string(column) + ": '" +
+                     std::string(text.substr(missing, length)) + "' has no place in it");
+}
+
+void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes)
+{
+    size_t missing = 0;
+    ConvertDocument(name, bytes, &missing);
+}
+
 bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, kTemporaryName); }
 
-std::string PackFolderToTemporary(const char* folder, const char* leaveOut)
+std::string PackFolderToTemporary(const char* folder,
+                                  void (*convert)(const std::string& name,
+                                                  std::vector<uint8_t>* bytes),
+                                  const char* leaveOut)
 {
     const auto members = FolderMembers(folder, true, nullptr, leaveOut);
     int fd = -1;
@@ -267,7 +326,7 @@ std::string PackFolderToTemporary(const char* folder, const char* leaveOut)
     std::vector<uint8_t> member;
     for (const auto& [name, file] : members) {
         member.clear();
-        AppendFileMember(&member, name, file, true);
+        AppendFileMember(&member, name, file, true, convert);
         size += member.size();
         if (size > 0x7FFFFFFFu) FatalError("Resource file too large !");
         if (std::fwrite(member.data(), 1, member.size(), unfinished.File) != member.size())

@@ -1,7 +1,7 @@
 #!/bin/bash
 # mivora-tool check: the sample issue checks clean, as an archive and as a folder; each broken
 # copy of it reports its fault once, at the member and line where it starts, and only
-# errors make the status 1.
+# errors make the status 1; with --strict every fault does, and a clean issue stays 0.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
@@ -17,6 +17,11 @@ out=$("$tool" check "$archive") || { echo "sample archive: status $?: $out"; exi
 cp "$build"/issue/Msx?.xm "$work/sample/"
 out=$("$tool" check "$work/sample") || { echo "sample folder: status $?: $out"; exit 1; }
 [ -z "$out" ] || { echo "sample folder is not clean:"; echo "$out"; exit 1; }
+for issue in "$archive" "$work/sample"; do
+    "$tool" check "$issue" --strict > /dev/null || { echo "$issue: check --strict: status $?"; exit 1; }
+done
+"$tool" new "$work/starter" > /dev/null
+"$tool" check --strict "$work/starter" > "$work/out" || { echo "new's issue: check --strict: status $?"; cat "$work/out"; exit 1; }
 
 help() { printf "$@" > ARTS/help.txt; }
 fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
@@ -32,6 +37,9 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
     want=0
     grep -q ': error: ' "$work/out" && want=1
     [ "$status" = "$want" ] || { echo "case '$1': status $status, want $want"; exit 1; }
+    status=0
+    "$tool" check --strict "$work/case" > /dev/null || status=$?
+    [ "$status" = 1 ] || { echo "case '$1': check --strict: status $status, want 1"; exit 1; }
 }
 
 # Errors: what the reader would stop on.
@@ -44,7 +52,7 @@ fault 'head -c 100 PICS/cat.gif > DATA/font1.fnt' 'DATA/font1.fnt:1: error: bitm
 fault 'help "a\r\nb <#TITL=open\r\n"' 'ARTS/help.txt:2: error: unterminated tag '"'"'<#TITL'"'"': no "#>" follows'
 fault 'help "\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>"' 'ARTS/help.txt:2: error: ART: target ARTS/nope.txt matches no member'
 fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
-fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG)'
+fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG) [PICS/dot.bmp: the text after the first dot, "bmp", is not png, jpg or gif]'
 fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
     'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error ! [PICS/bad.png: not a PNG file]'
 fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
@@ -160,7 +168,7 @@ refused() {  # refused WANT COMMAND...: status 1 and WANT on stderr
 }
 refused "mivora-tool: No files to pack ! [$work/empty: an empty folder]" "$tool" check "$work/empty"
 refused "mivora-tool: No files to pack ! [$work/left: the folder holds only files an issue leaves out (dot files, editors' backups, the tunes Msx0.xm-Msx9.xm)]" "$tool" check "$work/left"
-refused "mivora-tool: Cannot open resource file ! [$work/nothing: No such file or directory]" "$tool" check "$work/nothing"
+refused "mivora-tool: $work/nothing: no such file or folder" "$tool" check "$work/nothing"
 refused "mivora-tool: Cannot open resource file ! [$work/empty: a folder, not an archive (mivora-tool pack makes one of it)]" "$tool" list "$work/empty"
 
 # What pack leaves out, check leaves out too: an editor's swap file is no article.
@@ -178,15 +186,19 @@ for line in "left out $work/case/.git/: a dot file or folder" "left out $work/ca
     grep -qxF "mivora-tool: $line" "$work/err" || { echo "pack: want: $line"; cat "$work/err"; exit 1; }
 done
 
-# pack --cp437: UTF-8 documents become code page 437; a character it lacks is named by its line,
-# and nothing is written.
-printf 'caf\303\251 \342\224\200\r\n' > "$work/case/ARTS/help.txt"
+# pack --cp437: UTF-8 documents become code page 437, an editor's typography its neighbours
+# there; a character with neither is named by its line and column, and nothing is written.
+# html and publish read a folder the same way.
+printf 'caf\303\251 \342\224\200 \342\200\234Hi\342\200\235 \342\200\223 \342\200\246\302\240x\r\n' > "$work/case/ARTS/help.txt"
 "$tool" pack "$work/case" "$work/cp.rs" --cp437 2> "$work/err"
 grep -qxF 'mivora-tool: ARTS/help.txt: UTF-8 converted to code page 437' "$work/err" || { echo "cp437: not said"; cat "$work/err"; exit 1; }
-[ "$("$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -tx1 | tr -d ' \n')" = 6361668220c40d0a ] ||
-    { echo "cp437: not converted"; "$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -tx1; exit 1; }
+[ "$("$tool" extract "$work/cp.rs" ARTS/help.txt)" = "$(printf 'caf\202 \304 "Hi" - ... x\r')" ] ||
+    { echo "cp437: not converted"; "$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -c; exit 1; }
+"$tool" html "$work/case" "$work/cp-html" --cp437 2> "$work/err" > /dev/null || { echo "html --cp437: status $?"; cat "$work/err"; exit 1; }
+grep -qF 'café ─ &quot;Hi&quot; - ... x<' "$work/cp-html/arts-help.txt.html" ||
+    { echo "html --cp437: not converted"; grep -i 'caf' "$work/cp-html/arts-help.txt.html"; exit 1; }
 printf 'ok\r\nthe \342\202\254 sign\r\n' > "$work/case/ARTS/help.txt"
-refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: '€' has no place in it]" \
+refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: column 5: '€' has no place in it]" \
     "$tool" pack "$work/case" "$work/none.rs" --cp437
 [ ! -e "$work/none.rs" ] || { echo "cp437: an archive was written"; exit 1; }
 echo "check: all cases pass"

@@ -46,25 +46,25 @@ public:
         std::error_code error;
         const bool exists = ::lstat(path.c_str(), &st) == 0;
         if (exists && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-            FatalErrorAt("Not a directory !", PrintableText(path), "it exists and is not a folder");
+            ToolError("Not a directory !", path, "it exists and is not a folder");
         if (exists && S_ISDIR(st.st_mode) && (!fs::is_empty(path, error) || error))
-            FatalErrorAt("Folder not empty !", PrintableText(path),
+            ToolError("Folder not empty !", path,
                          error ? error.message() : "give a new or an empty folder");
         std::string why;
-        if (!out_.Begin(path, &why)) FatalErrorAt("Cannot make folder !", PrintableText(path), why);
+        if (!out_.Begin(path, &why)) ToolError("Cannot make folder !", path, why);
     }
 
     void Write(const std::string& name, const uint8_t* data, size_t size)
     {
         std::string why;
         if (!out_.Folder().Write(name, data, size, &why))
-            FatalErrorAt("Cannot write file !", PrintableText(path_ + "/" + name), why);
+            ToolError("Cannot write file !", path_ + "/" + name, why);
     }
 
     void Finish()
     {
         std::string why;
-        if (!out_.Finish(&why)) FatalErrorAt("Cannot make folder !", PrintableText(path_), why);
+        if (!out_.Finish(&why)) ToolError("Cannot make folder !", path_, why);
     }
 
 private:
@@ -92,17 +92,17 @@ std::string TitleBytes(const std::string& title)
     size_t missing = 0;
     std::string bytes = text::CodePage437FromUtf8(title, &missing);
     if (missing != std::string::npos)
-        FatalErrorAt("Bad title !", title,
+        ToolError("Bad title !", title,
                      "a character at byte " + std::to_string(missing + 1) +
                          " is not UTF-8 or has no place in code page 437");
     if (bytes.empty() || bytes.size() > kLongestTitle)
-        FatalErrorAt("Bad title !", title,
+        ToolError("Bad title !", title,
                      "give 1 to " + std::to_string(kLongestTitle) + " characters");
     for (char c : bytes)
         if (uint8_t(c) < 0x20 || c == 0x7F)
-            FatalErrorAt("Bad title !", title, "it holds a control character");
+            ToolError("Bad title !", title, "it holds a control character");
     if (bytes.find("#>") != std::string::npos || bytes.find("<#") != std::string::npos)
-        FatalErrorAt("Bad title !", title, "\"<#\" and \"#>\" would open or close a tag");
+        ToolError("Bad title !", title, "\"<#\" and \"#>\" would open or close a tag");
     return bytes;
 }
 
@@ -117,7 +117,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 int ToolUnpack(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool unpack ARCHIVE DIR");
+    if (argc != 2) ToolError("Usage: mivora-tool unpack ARCHIVE DIR");
     OpenToolArchive(argv[0]);
     // Every name is looked at before anything is written.
     std::vector<std::pair<std::string, const ArchiveEntry*>> members;
@@ -126,10 +126,10 @@ int ToolUnpack(int argc, char** argv)
         std::string name = e->MemberName;
         for (char& c : name) c = c == '\\' ? '/' : c;
         if (!PlainRelativePath(name))
-            FatalErrorAt("Member name leaves the folder !", e->MemberName,
+            ToolError("Member name leaves the folder !", e->MemberName,
                          "a name is a relative path with no empty, '.' or '..' part");
         if (!files.insert(name).second || folders.count(name))
-            FatalErrorAt("Two members unpack to one file !", e->MemberName,
+            ToolError("Two members unpack to one file !", e->MemberName,
                          "they have the same name");
         for (size_t slash = name.find('/'); slash != std::string::npos;
              slash = name.find('/', slash + 1))
@@ -138,7 +138,7 @@ int ToolUnpack(int argc, char** argv)
     }
     for (const std::string& folder : folders)
         if (files.count(folder))
-            FatalErrorAt("Two members unpack to one file !", folder,
+            ToolError("Two members unpack to one file !", folder,
                          "a member, and the folder of other members");
     FreshFolder out(argv[1]);
     for (const auto& [name, entry] : members) {
@@ -162,9 +162,9 @@ int ToolNew(int argc, char** argv)
         else if (folder.empty() && argv[i][0] != '-')
             folder = argv[i];
         else
-            FatalError(usage);
+            ToolError(usage);
     }
-    if (folder.empty()) FatalError(usage);
+    if (folder.empty()) ToolError(usage);
     const std::string name = TitleBytes(title);
 
     // Everything is made before the folder is touched.

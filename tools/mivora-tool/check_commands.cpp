@@ -391,15 +391,6 @@ private:
 
 }  // namespace
 
-bool IsDocumentName(const char* member)
-{
-    const std::string name = FoldedMemberName(member);
-    auto ends = [&](const char* end) { return name.ends_with(end); };
-    if (ends(".TXT") || ends(".LG2")) return true;
-    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
-           !ends(".GIF");
-}
-
 void OpenToolArchive(const char* path)
 {
     std::error_code error;
@@ -415,6 +406,7 @@ namespace {
 // tunes) is that archive's issue.
 bool HoldsArchiveOnly(const fs::path& folder)
 {
+    RequireExisting(issue);
     std::error_code error;
     if (!fs::is_regular_file(folder / "mivora.rs", error)) return false;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
@@ -450,18 +442,19 @@ bool OutputIsIssueFolder(const char* command, const char* issue, const char* out
     return true;
 }
 
-std::string OpenIssue(const char* issue, const char* output)
+std::string OpenIssue(const char* issue, const char* output, bool cp437)
 {
+    RequireExisting(issue);
     if (const std::string archive = IssueArchive(issue); !archive.empty()) {
         OpenArchive(archive.c_str());
         return {};
     }
-    std::string path = PackFolderToTemporary(issue, output);
+    std::string path = PackFolderToTemporary(issue, cp437 ? DocumentToCodePage437 : nullptr, output);
     OpenArchive(path.c_str());
     return path;
 }
 
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, int* warnings)
 {
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
@@ -482,15 +475,24 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
     for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
+    if (warnings) *warnings = int(g_findings.size()) - g_errors;
     g_findings.clear();
     return g_errors;
 }
 
 int ToolCheck(int argc, char** argv)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
-    OpenIssue(argv[0]);
-    const int errors = CheckIssue(IssueFolderOf(argv[0]).c_str(), nullptr);
+    // --strict, for a build script: a warning fails it too.
+    bool strict = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--strict")) strict = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 1) ToolError("Usage: mivora-tool check ISSUE [--strict]");
+    OpenIssue(paths[0]);
+    int warnings = 0;
+    const int errors = CheckIssue(IssueFolderOf(paths[0]).c_str(), nullptr, &warnings);
     FreeArchive();
-    return errors > 0 ? 1 : 0;
+    return errors > 0 || (strict && warnings > 0) ? 1 : 0;
 }

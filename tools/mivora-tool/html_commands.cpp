@@ -754,9 +754,9 @@ bool LanguageTag(const std::string& tag)
 }  // namespace
 
 int WriteEdition(const char* issue, const char* output, const std::string& lang,
-                 plat::OutputFolder& folder, const std::string& prefix)
+                 plat::OutputFolder& folder, const std::string& prefix, bool cp437)
 {
-    OpenIssue(issue, output);
+    OpenIssue(issue, output, cp437);
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {
@@ -784,14 +784,18 @@ int WriteEdition(const char* issue, const char* output, const std::string& lang,
 int ToolHtml(int argc, char** argv)
 {
     std::string lang = "en";
+    bool cp437 = false;
     std::vector<const char*> paths;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lang") && i + 1 < argc)
             lang = argv[++i];
+        else if (!std::strcmp(argv[i], "--cp437"))
+            cp437 = true;
         else
             paths.push_back(argv[i]);
     }
-    if (paths.size() != 2) FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE]");
+    if (paths.size() != 2)
+        ToolError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE] [--cp437]");
     if (!LanguageTag(lang)) {
         std::fprintf(
             stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
@@ -810,7 +814,7 @@ int ToolHtml(int argc, char** argv)
                          PrintableText(paths[1]).c_str(), why.c_str());
             return 1;
         }
-        return WriteEdition(paths[0], paths[1], lang, folder, "");
+        return WriteEdition(paths[0], paths[1], lang, folder, "", cp437);
     }
     if (errno = 0, ::lstat(paths[1], &st) == 0 && !S_ISLNK(st.st_mode)) {
         std::fprintf(stderr, "mivora-tool: html: %s is not a folder\n", PrintableText(paths[1]).c_str());
@@ -822,7 +826,7 @@ int ToolHtml(int argc, char** argv)
                      PrintableText(paths[1]).c_str(), why.c_str());
         return 1;
     }
-    if (const int status = WriteEdition(paths[0], paths[1], lang, staged.Folder(), ""); status != 0)
+    if (const int status = WriteEdition(paths[0], paths[1], lang, staged.Folder(), "", cp437); status != 0)
         return status;
     if (!staged.Finish(&why)) {
         std::fprintf(stderr, "mivora-tool: html: cannot make the folder %s: %s\n",

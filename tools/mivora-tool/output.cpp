@@ -11,13 +11,13 @@ void WriteFile(const char* path, const uint8_t* data, size_t size)
 {
     std::string why;
     if (!plat::WriteFileAt(path, data, size, &why))
-        FatalErrorAt("Cannot write file !", PrintableText(path), why);
+        ToolError("Cannot write file !", path, why);
 }
 
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
 {
     // No bytes is a failed encoding: nothing is created for it.
-    if (bytes.empty()) FatalErrorAt("Cannot write file !", PrintableText(path), "nothing to write");
+    if (bytes.empty()) ToolError("Cannot write file !", path, "nothing to write");
     WriteFile(path, bytes.data(), bytes.size());
 }
 

@@ -34,7 +34,7 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
 
 int ToolPicture(int argc, char** argv)
 {
-    if (argc != 3) FatalError("Usage: mivora-tool picture ARCHIVE NAME OUT");
+    if (argc != 3) ToolError("Usage: mivora-tool picture ARCHIVE NAME OUT");
     OpenToolArchive(argv[0]);
     Picture picture{};
     LoadPicture(argv[1], &picture);
@@ -62,7 +62,7 @@ int ToolPicture(int argc, char** argv)
 
 int ToolIndices(int argc, char** argv)
 {
-    if (argc != 3) FatalError("Usage: mivora-tool indices ARCHIVE NAME OUT");
+    if (argc != 3) ToolError("Usage: mivora-tool indices ARCHIVE NAME OUT");
     OpenToolArchive(argv[0]);
     IndexedPicture picture{};
     uint8_t palette[768];

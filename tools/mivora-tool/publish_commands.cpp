@@ -74,7 +74,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
 {
     std::string why;
     const int fd = plat::OpenRegularFile(path.c_str(), &why);
-    if (fd < 0) FatalErrorAt("Cannot read file !", PrintableText(path.string()), why);
+    if (fd < 0) ToolError("Cannot read file !", path.string(), why);
     struct stat st;
     std::vector<uint8_t> bytes;
     if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= kLargestFile) bytes.resize(size_t(st.st_size));
@@ -88,7 +88,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
         have += size_t(n);
     }
     ::close(fd);
-    if (!why.empty()) FatalErrorAt("Cannot read file !", PrintableText(path.string()), why);
+    if (!why.empty()) ToolError("Cannot read file !", path.string(), why);
     bytes.resize(have);
     return bytes;
 }
@@ -102,7 +102,7 @@ struct Site {
     {
         std::string why;
         if (!Folder.Write(name, bytes.data(), bytes.size(), &why))
-            FatalErrorAt("Cannot write file !", PrintableText(Shown + "/" + name), why);
+            ToolError("Cannot write file !", Shown + "/" + name, why);
     }
 };
 
@@ -168,7 +168,9 @@ const char kReadme[] =
 
 int ToolPublish(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool publish ISSUE OUTDIR");
+    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them.
+    const bool cp437 = argc == 3 && !std::strcmp(argv[2], "--cp437");
+    if (argc != 2 && !cp437) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
         std::fprintf(
@@ -193,11 +195,12 @@ int ToolPublish(int argc, char** argv)
     StagedFolder staged;
     std::string why;
     if (!staged.Begin(argv[1], &why))
-        FatalErrorAt("Cannot make folder !", PrintableText(shown), why);
+        ToolError("Cannot make folder !", shown, why);
     Site site{staged.Folder(), shown};
 
     // The edition first: it checks the issue, and with an error nothing is written.
-    if (const int status = WriteEdition(argv[0], argv[1], "en", site.Folder, "text/"); status != 0)
+    if (const int status = WriteEdition(argv[0], argv[1], "en", site.Folder, "text/", cp437);
+        status != 0)
         return status;
 
     // The reader's own files; the build's sample issue stays behind.
@@ -210,7 +213,7 @@ int ToolPublish(int argc, char** argv)
     // The issue: its archive (a folder is packed as check packs it) and, from its folder, the
     // tunes and its own settings; a link that leaves the folder is left out, as pack leaves
     // it out.
-    const std::string temporary = OpenIssue(argv[0], argv[1]);
+    const std::string temporary = OpenIssue(argv[0], argv[1], cp437);
     const std::vector<uint8_t> archive =
         ReadAll(temporary.empty() ? IssueArchive(argv[0]) : temporary);
     if (!temporary.empty()) RemoveTemporaryFile(temporary);
@@ -253,7 +256,7 @@ int ToolPublish(int argc, char** argv)
     site.Write("files.json", std::vector<uint8_t>(listing.begin(), listing.end()));
     site.Write("README.txt", std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
     Precompress(site, "");
-    if (!staged.Finish(&why)) FatalErrorAt("Cannot make folder !", PrintableText(shown), why);
+    if (!staged.Finish(&why)) ToolError("Cannot make folder !", shown, why);
     std::printf(
         "publish: %s holds the issue for the web; open %s/index.html through a web server\n",
         PrintableText(shown).c_str(), PrintableText(shown).c_str());
