@@ -406,7 +406,6 @@ namespace {
 // tunes) is that archive's issue.
 bool HoldsArchiveOnly(const fs::path& folder)
 {
-    RequireExisting(issue);
     std::error_code error;
     if (!fs::is_regular_file(folder / "mivora.rs", error)) return false;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
