@@ -222,6 +222,11 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     const bool exists = ::fstatat(folder, file, &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
         return Fail(why, "it exists and is not a regular file");
+    // A link to a device or a FIFO (/dev/stdout) is no file of anyone's to replace.
+    struct stat named;
+    if (exists && S_ISLNK(old.st_mode) && ::fstatat(folder, file, &named, 0) == 0 &&
+        !S_ISREG(named.st_mode))
+        return Fail(why, "it is a link to something that is not a regular file");
     const std::string temporary = TemporaryName();
     const int fd = ::openat(folder, temporary.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
