@@ -19,6 +19,12 @@ backslash() {
     echo a >in/PICS/dog.png
     echo b >'in/PICS\dog.png'
 }
+# A terminal's escape in the names: written as \xHH, as list writes them.
+escape_case() {
+    mkdir -p in/PICS
+    echo a >in/PICS/$'\e[31m'cat.png
+    echo b >in/PICS/$'\e[31m'Cat.png
+}
 # Links that stay inside are followed; one back into a directory being walked is not.
 link_loop() {
     mkdir -p in/a
@@ -65,6 +71,7 @@ while IFS='|' read -r case first second; do
 done <<'EOF'
 same_case|PICS/Cat.png|PICS/cat.png
 backslash|PICS/dog.png|PICS\dog.png
+escape_case|PICS/\x1b[31mCat.png|PICS/\x1b[31mcat.png
 EOF
 
 # Packed, with exactly these members.
@@ -130,7 +137,7 @@ set -e
 }
 # Names with a terminal's control bytes are written as \xHH on stderr, as list writes them.
 rm -rf in
-mkdir -p in/sub
+mkdir in
 echo x >in/a.txt
 echo y >"in/.title"$'\e]0;owned\a'
 echo z >in/backup$'\e[2J'~
@@ -139,19 +146,6 @@ echo z >in/backup$'\e[2J'~
     grep -qxF 'mivora-tool: left out in/.title\x1b]0;owned\x07: a dot file or folder' stderr &&
     grep -qxF 'mivora-tool: left out in/backup\x1b[2J~: an editor'"'"'s backup' stderr || {
     echo "FAIL names with control bytes: $(od -c stderr | head)"
-    failures=$((failures + 1))
-}
-rm -rf in
-mkdir -p in/PICS
-echo a >in/PICS/$'\e[31m'cat.png
-echo b >in/PICS/$'\e[31m'Cat.png
-set +e
-"$tool" pack in esc.rs >stdout 2>stderr
-status=$?
-set -e
-[ "$status" = 1 ] && [ -z "$(LC_ALL=C grep -P '[\x00-\x08\x0b-\x1f\x7f]' stderr)" ] &&
-    grep -qF '[PICS/\x1b[31mCat.png]' stderr || {
-    echo "FAIL the same member name with control bytes: $(od -c stderr | head)"
     failures=$((failures + 1))
 }
 rm -rf in
