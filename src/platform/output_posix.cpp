@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,8 +81,8 @@ mode_t Umask()
     return mask;
 }
 
-// Everything under the open folder `fd` removed; async-signal-safe (getdents64 into a buffer
-// on the stack).
+// Everything under the open folder `fd` removed; async-signal-safe (getdents64, a bare system
+// call, into a buffer on the stack).
 void EmptyFolderNow(int fd, int depth)
 {
     struct Dirent64 {
@@ -99,7 +98,8 @@ void EmptyFolderNow(int fd, int depth)
         removed = false;
         ::lseek(fd, 0, SEEK_SET);
         for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            // (glibc's takes a void*, musl's a dirent*; both fill in 64-bit records)
+            const long n = ::getdents64(fd, reinterpret_cast<dirent*>(buffer), sizeof buffer);
             if (n <= 0) break;
             for (long at = 0; at < n;) {
                 const auto* entry = reinterpret_cast<const Dirent64*>(buffer + at);
