@@ -30,6 +30,7 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
     (cd "$work/case" && eval "$1")
     status=0
     "$tool" check "$work/case" > "$work/out" || status=$?
+    cat "$work/out" >> "$work/said"
     count=$(grep -cxF -- "$2" "$work/out" || true)
     [ "$count" = 1 ] || { echo "case '$1': want once: $2"; cat "$work/out"; exit 1; }
     # By member, then line.
@@ -259,4 +260,29 @@ printf 'ok\r\nthe \342\202\254 sign\r\n' > "$work/case/ARTS/help.txt"
 refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: column 5: '€' has no place in it]" \
     "$tool" pack "$work/case" "$work/none.rs" --cp437
 [ ! -e "$work/none.rs" ] || { echo "cp437: an archive was written"; exit 1; }
+# Every line the cases made is one of check's table, and the guide holds that table as it is.
+"$tool" check --messages > "$work/messages.md"
+python3 - "$work/messages.md" "$work/said" <<'PY' || exit 1
+import re, sys
+patterns = []
+for row in open(sys.argv[1], encoding='utf-8').read().splitlines()[2:]:
+    kind, text = re.match(r'\| (error|warning) \| `(.*)` \| ', row).groups()
+    text = text.replace('\\|', '|')
+    reader = re.fullmatch(r'<[^>]*>', text) is not None
+    parts = re.split(r'(<[^<>#][^<>]*>)', text)
+    regex = ''.join('.*' if p.startswith('<') and p.endswith('>') and i % 2 else re.escape(p) for i, p in enumerate(parts))
+    patterns.append((kind, reader, re.compile(regex)))
+bad = []
+for line in open(sys.argv[2], encoding='utf-8', errors='replace').read().splitlines():
+    kind, text = re.match(r'.*?:\d+: (error|warning): (.*)', line).groups()
+    # The reader's own messages stand for any error it would stop on.
+    if not any(k == kind and (not r or kind == 'error') and p.fullmatch(text) for k, r, p in patterns):
+        bad.append(line)
+if bad:
+    print("lines check's table does not hold:", *bad, sep='\n')
+    sys.exit(1)
+PY
+guide=$MIVORA_SOURCE_DIR/docs/authoring.md
+sed -n '/^<!-- mivora-tool check --messages -->$/,/^<!-- end of mivora-tool check --messages -->$/p' "$guide" | sed '1d;$d' |
+    cmp -s - "$work/messages.md" || { echo "docs/authoring.md does not hold check's table as mivora-tool check --messages writes it"; exit 1; }
 echo "check: all cases pass"

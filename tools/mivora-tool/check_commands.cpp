@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "sound/player.h"
 #include "check/diagnose.h"
+#include "check/messages.h"
 #include "viewer/panel.h"
 
 namespace fs = std::filesystem;
@@ -459,6 +460,11 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
 
 int ToolCheck(int argc, char** argv)
 {
+    // --messages: what check can say, for the guide.
+    if (argc == 1 && !std::strcmp(argv[0], "--messages")) {
+        std::fputs(CheckMessagesMarkdown().c_str(), stdout);
+        return 0;
+    }
     // --strict, for a build script: a warning fails it too.
     bool strict = false;
     std::vector<const char*> paths;
