@@ -536,7 +536,8 @@ void DocumentChecker::LinksOfMarkup()
         const std::string word = text_.substr(p + 2, 4);
         if (word != "SELC" && word != "ICON") continue;
         const size_t close = text_.find("#>", p + 2);
-        if (close == std::string::npos || close < p + 7) break;
+        if (close == std::string::npos) break;
+        if (close < p + 7) continue;
         std::string command = text_.substr(p + 7, close - p - 7);
         if (word == "ICON") {
             const size_t star = command.find('*');
@@ -640,26 +641,28 @@ void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int 
                    ": make it at most " + std::to_string(column - icon.X) + " pixels wide" +
                    (icon.X > 0 ? " or place it further left" : ""));
     }
-    // The first row of text it covers.
+    // The lines from its own row down (the layout's rows come top to bottom), the first of
+    // them with text it covers.
+    const ArticleLine* lines = a.Lines;
+    const int32_t own = int32_t(
+        std::lower_bound(lines, lines + a.ArtLinesNum, icon.Y,
+                         [](const ArticleLine& l, int32_t y) { return l.Top < y; }) -
+        lines);
     int32_t row = -1;
-    for (int32_t i = 0; i < a.ArtLinesNum && row < 0; ++i) {
-        const ArticleLine& l = a.Lines[size_t(i)];
+    for (int32_t i = own; i < a.ArtLinesNum && row < 0; ++i) {
+        const ArticleLine& l = lines[i];
         if (l.Top >= icon.Y + p.Height) break;
         int32_t left = 0, inkRight = 0;
-        if (l.Top >= icon.Y && l.Left < right && l.Right > icon.X &&
+        if (l.Left < right && l.Right > icon.X &&
             InkOf(const_cast<Article*>(&a), l, &left, &inkRight) && left < right &&
             inkRight > icon.X)
             row = rows_[size_t(i)];
     }
+    const bool inRow = own < a.ArtLinesNum && lines[own].Top == icon.Y;
     if (row >= 0) {
         // Rows as high as the one it stands in, enough to pass its bottom.
-        int32_t rowBottom = icon.Y, height = 1;
-        for (int32_t i = 0; i < a.ArtLinesNum; ++i)
-            if (a.Lines[size_t(i)].Top == icon.Y) {
-                rowBottom = a.Lines[size_t(i)].Bottom;
-                height = std::max(1, rowBottom - icon.Y);
-                break;
-            }
+        const int32_t rowBottom = inRow ? lines[own].Bottom : icon.Y;
+        const int32_t height = std::max(1, rowBottom - icon.Y);
         const int32_t rows = (icon.Y + p.Height - rowBottom + height - 1) / height;
         if (row + 1 == line)
             Report(line, false,
@@ -676,13 +679,8 @@ void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int 
                        std::to_string(icon.X) + " to " + std::to_string(right));
     }
     if (icon.Command) {
-        // Its column as its first row's.
-        int32_t x = 0;
-        for (int32_t i = 0; i < a.ArtLinesNum; ++i)
-            if (a.Lines[size_t(i)].Top == icon.Y) {
-                x = columnX_[size_t(i)];
-                break;
-            }
+        // In the column of the row it stands in.
+        const int32_t x = inRow ? columnX_[size_t(own)] : 0;
         CheckEdges(line, name + " (a link)", icon.X + x, right + x);
     }
 }
