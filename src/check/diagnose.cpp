@@ -612,18 +612,18 @@ void DocumentChecker::CheckPictures(const Article& a)
         const DecodedPicture* hover = icon->HasHover ? check(line, icon->HoverName) : nullptr;
         loaded.insert(StoredMemberName(icon->Name));
         if (icon->HasHover) loaded.insert(StoredMemberName(icon->HoverName));
-        if (picture) CheckPlace(a, *icon, line, *picture);
-        if (hover && (hover->Width != picture->Width || hover->Height != picture->Height))
-            CheckPlace(a, *icon, line, *hover);
+        if (picture) CheckPlace(a, *icon, line, icon->Name, *picture);
+        if (hover && (!picture || hover->Width != picture->Width || hover->Height != picture->Height))
+            CheckPlace(a, *icon, line, icon->HoverName, *hover);
     }
 }
 
 // Where a picture stands: inside its column, over no text (pictures are drawn after the
 // text, over it), and as a link not out at the page-turning edges.
 void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int line,
-                                 const DecodedPicture& p)
+                                 const char* picture, const DecodedPicture& p)
 {
-    const std::string name = "picture " + std::string(icon.Name == nullptr ? "" : icon.Name);
+    const std::string name = "picture " + std::string(picture);
     const std::string size = std::to_string(p.Width) + " x " + std::to_string(p.Height);
     // In the half view the page turns by halves of 320, each showing a column's width.
     const bool halves = a.TwoColumns == 1 || a.HalfPage == 1;

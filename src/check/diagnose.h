@@ -75,7 +75,8 @@ private:
     void CheckCommand(int line, const char* command);
     void CheckPictures(const Article& a);
     const DecodedPicture* CheckPicture(int line, const char* name);
-    void CheckPlace(const Article& a, const ArticleIcon& icon, int line, const DecodedPicture& p);
+    void CheckPlace(const Article& a, const ArticleIcon& icon, int line, const char* picture,
+                    const DecodedPicture& p);
     void CheckEdges(int line, const std::string& what, int32_t left, int32_t right);
     void CheckTextLinkEdges(const Article& a);
     void LinksOfMarkup();
