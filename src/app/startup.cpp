@@ -94,7 +94,8 @@ int MivoraMain(int argc, const char* const* argv)
     int32_t kind;
     const char* module;
     ChoosePlayer(Settings, &kind, &module);
-    InitPlayer(&PlayerOps, module, Settings.SoundQuality, kind);
+    // A preview folder without its starting tune reads on in silence.
+    RunForgiving([&] { InitPlayer(&PlayerOps, module, Settings.SoundQuality, kind); });
 
     std::thread worker(WorkerThread);
     if (Settings.CursorHide == 1) CursorHideEnabled = true;

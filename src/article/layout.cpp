@@ -95,7 +95,14 @@ struct Scan {
     char* TextPool;              // segment texts, behind the line table in the same block
 };
 
-[[noreturn]] void UnexpectedEnd() { FatalError("Unexpected end of file !"); }
+// The document and the line of the tag that the text ended in.
+[[noreturn]] void UnexpectedEnd(const Scan& s, int32_t tagAt)
+{
+    int32_t line = 1;
+    for (int32_t q = 0; q < tagAt && q < s.N; ++q) line += s.Text[q] == '\n';
+    FatalErrorAt("Unexpected end of file !", s.A->FileName,
+                 "the tag on line " + std::to_string(line) + " has no closing #>");
+}
 
 // Index of the "#" of the first "#>" at or after `from`; fatal when the text ends first.
 int32_t FindClose(const Scan& s, int32_t from)
@@ -103,7 +110,7 @@ int32_t FindClose(const Scan& s, int32_t from)
     for (int32_t q = from; q < s.N; ++q) {
         if (s.Text[q] == '#' && s.Text[q + 1] == '>') return q;
     }
-    UnexpectedEnd();
+    UnexpectedEnd(s, from);
 }
 
 // A new NUL-terminated copy of `length` bytes.
@@ -516,7 +523,7 @@ Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_
             continue;
         }
         p += 2;
-        if (p > n) UnexpectedEnd();
+        if (p > n) UnexpectedEnd(s, p - 2);
         ApplyTag(s, p);
         p = FindClose(s, p) + 2;
         start = p;

@@ -17,8 +17,9 @@
 #include "core/cleanup.h"
 #include "core/fatal.h"
 #include "data/archive.h"
-#include "core/printable.h"
 #include "data/archive_writer.h"
+#include "core/printable.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/text/text.h"
 
@@ -31,12 +32,44 @@ constexpr const char* kTemporaryName = "mivora-issue";
 // 1.2 MB): a larger file in the folder is no member, and reading it would stall the preview.
 constexpr uintmax_t kLargestMember = uintmax_t(64) << 20;
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path)
+// The largest archive the format holds: its offsets are signed 32-bit.
+constexpr uint64_t kLargestArchive = 0x7FFFFFFFu;
+
+// The member's file, whole; its size is looked at first, so that a file no archive can hold
+// (a sparse file of gigabytes) is refused by its size without a byte read. `room`: what the
+// archive has left for it, header included.
+std::vector<uint8_t> ReadMemberFile(const std::string& name, const fs::path& path, uint64_t room)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) FatalErrorF("Cannot read file !\n[%s]", path.c_str());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) FatalErrorF("Cannot read file !\n[%s]", path.c_str());
+    std::string why;
+    const int fd = plat::OpenRegularFile(path.c_str(), &why);
+    if (fd < 0) FatalErrorAt("Cannot read file !", PrintableText(path.string()), why);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        FatalErrorAt("Cannot read file !", PrintableText(path.string()), std::strerror(error));
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    if (size + kMemberHeaderSize > room) {
+        ::close(fd);
+        FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                     std::to_string(size) + " bytes, more than an archive of 2 GiB can hold");
+    }
+    std::vector<uint8_t> bytes(size);
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            FatalErrorAt("Cannot read file !", PrintableText(path.string()), std::strerror(error));
+        }
+        if (n == 0) break;  // it shrank meanwhile: read as far as it went
+        have += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(have);
     return bytes;
 }
 
@@ -47,6 +80,7 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path)
 struct PackWalk {
     fs::path root;                  // DIR, canonical
     fs::path output;                // the archive being written
+    fs::path leaveOut;              // a folder the command writes to, canonical
     bool temporary = false;         // the folder is read through a temporary archive
     std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
     std::vector<std::pair<std::string, fs::path>> files;
@@ -61,8 +95,8 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(),
-            why);
+    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name,
+            PrintableText(path.string()).c_str(), why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
@@ -73,7 +107,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         const fs::path& path = it->path();
         if (const char* why = LeftOutOfIssue(prefix + path.filename().string())) {
             std::error_code typeError;
-            walk.leftOut.push_back(path.string() + (it->is_directory(typeError) ? "/: " : ": ") + why);
+            walk.leftOut.push_back(PrintableText(path.string()) +
+                                   (it->is_directory(typeError) ? "/: " : ": ") + why);
             continue;
         }
         const fs::path real = fs::canonical(path, error);
@@ -81,6 +116,10 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         if (it->is_symlink(error) && !Inside(real, walk.root)) {
             Skip(path, "link leaves the directory");
         } else if (fs::is_directory(real, error)) {
+            if (!walk.leaveOut.empty() && real == walk.leaveOut) {
+                Skip(path, "the output folder");
+                continue;
+            }
             if (std::find(walk.walking.begin(), walk.walking.end(), real) != walk.walking.end()) {
                 Skip(path, "link loop");
                 continue;
@@ -109,7 +148,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
 
 // The files under `folder` with their member names, in byte order of the names.
 std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, bool temporary,
-                                                            const char* output)
+                                                            const char* output,
+                                                            const char* leaveOut = nullptr)
 {
     std::error_code error;
     struct stat st;
@@ -119,6 +159,7 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     PackWalk walk;
     walk.root = fs::canonical(folder, error);
     if (output) walk.output = output;
+    if (leaveOut) walk.leaveOut = fs::weakly_canonical(leaveOut, error);
     walk.temporary = temporary;
     walk.walking.push_back(walk.root);
     Walk(walk, folder, "");
@@ -144,8 +185,8 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
         const std::string& name = files[i].first;
         const auto [first, added] = folded.emplace(FoldedMemberName(name.c_str()), &name);
         if (!added)
-            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]", first->second->c_str(),
-                        name.c_str());
+            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
+                        PrintableText(*first->second).c_str(), PrintableText(name).c_str());
     }
     return std::move(files);
 }
@@ -155,10 +196,12 @@ void AppendFileMember(std::vector<uint8_t>* archive, const std::string& name, co
                       bool store,
                       void (*convert)(const std::string& name, std::vector<uint8_t>* bytes))
 {
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    std::vector<uint8_t> bytes =
+        ReadMemberFile(name, path, archive->size() >= kLargestArchive ? 0 : kLargestArchive - archive->size());
     if (convert) convert(name, &bytes);
     if (!AppendArchiveMember(archive, name, bytes.data(), bytes.size(), !store))
-        FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
+        FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                     "its name is over 256 bytes");
 }
 
 }  // namespace
@@ -190,11 +233,12 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
 {
     std::vector<uint8_t> archive;
     for (const auto& [name, path] : FolderMembers(folder, false, output)) {
-        std::vector<uint8_t> bytes = ReadWholeFile(path);
+        std::vector<uint8_t> bytes = ReadMemberFile(name, path, kLargestArchive - archive.size());
         if (convert) convert(name, &bytes);
         if (!AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), !store))
-            FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
-        if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
+            FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                         std::to_string(bytes.size()) + " bytes, or a name over 256 bytes");
+        if (archive.size() > kLargestArchive) FatalError("Resource file too large !");
     }
     return archive;
 }
@@ -256,9 +300,10 @@ bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, 
 
 std::string PackFolderToTemporary(const char* folder,
                                   void (*convert)(const std::string& name,
-                                                  std::vector<uint8_t>* bytes))
+                                                  std::vector<uint8_t>* bytes),
+                                  const char* leaveOut)
 {
-    const auto members = FolderMembers(folder, true, nullptr);
+    const auto members = FolderMembers(folder, true, nullptr, leaveOut);
     int fd = -1;
     const std::string path = CreateTemporaryFile(kTemporaryName, &fd);
     if (path.empty()) FatalError("Cannot create resource file !");

@@ -35,10 +35,11 @@ void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>*
 // The folder packed, stored, into a new temporary file "$TMPDIR/mivora-issue-PID-XXXXXX";
 // returns its path. The file goes on every way out of the process (core/cleanup.h), or earlier
 // through RemoveTemporaryFile. Left out: the program's own temporary archives (a $TMPDIR inside
-// the folder) and, with a line on stderr, files too large to be a member (over 64 MiB).
-// `convert` as for PackFolder.
+// the folder) and, with a line on stderr, files too large to be a member (over 64 MiB) and the
+// folder `leaveOut` (a command's output inside the issue). `convert` as for PackFolder.
 std::string PackFolderToTemporary(const char* folder,
                                   void (*convert)(const std::string& name,
-                                                  std::vector<uint8_t>* bytes) = nullptr);
+                                                  std::vector<uint8_t>* bytes) = nullptr,
+                                  const char* leaveOut = nullptr);
 // Whether `path` is a temporary archive PackFolderToTemporary made, in this run or another.
 bool IsTemporaryArchive(const std::string& path);

@@ -115,7 +115,7 @@ void CloseDocument()
 void PlayTune(const char* name)
 {
     CdControl(CD_STOP);
-    PlayerOps.PlayModule(name);
+    RunForgiving([name] { PlayerOps.PlayModule(name); });
 }
 
 void SetScrollPreset(int32_t use, int32_t soft, int32_t plasma, int32_t withoutBackground)
@@ -308,7 +308,7 @@ void SetUp()
     CreateTextObjects();
 
     Navigation = NavigationRecord{};
-    ShowDocument(OpenDocument("ARTS/menu.lg2"));
+    ShowDocument(OpenNextDocument("ARTS/menu.lg2"));
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     SelectPanelVariant(1);
     ReadingPlace place;
@@ -444,8 +444,10 @@ void RunMagazine()
         if (KeyIs('x') || KeyIs('X')) break;
         RefreshPreview();
         MovePointerWithStick();
-        ArticleViewStep(ArticlePointer);
+        // The link under a click runs in the step: a tune it names may be missing.
+        RunForgiving([] { ArticleViewStep(ArticlePointer); });
         if (!RunPass(state)) break;
+        plat::EndPass();
     }
     Leave();
 }

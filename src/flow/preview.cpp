@@ -34,6 +34,8 @@ bool g_pending = false;
 void (*g_convert)(const std::string& name, std::vector<uint8_t>* bytes) = nullptr;
 bool g_present = true;
 uint32_t g_changedAt = 0;
+// A problem met before any page was on screen (the starting tune), for the first page's title.
+std::string g_earlyProblem;
 
 // The title box holds a title's characters; what does not fit there, and whatever else there
 // is to say, is on stderr, and the box says so.
@@ -51,7 +53,10 @@ void ShowInTitle(Article* article, const std::string& text, size_t others = 0)
 void ShowProblem(const std::string& text)
 {
     LogLine(LogChannel::Flow, "mivora: %s\n", PrintableText(text).c_str());
-    if (ArticlePointer) ShowInTitle(ArticlePointer, text);
+    if (ArticlePointer)
+        ShowInTitle(ArticlePointer, text);
+    else
+        g_earlyProblem = text;
 }
 
 // What check says of a document: every finding on stderr, the first error (or else the first
@@ -134,6 +139,20 @@ void OpenPreview(const std::string& folder, bool cp437)
 
 bool PreviewActive() { return g_active; }
 
+void RunForgiving(const std::function<void()>& step)
+{
+    if (!g_active) return step();
+    FatalErrorsThrowHere throwing;
+    try {
+        step();
+    } catch (const FatalErrorThrown& fatal) {
+        ShowProblem("error: " + OneLineMessage(fatal.Full()));
+        // As long as the command that failed would have paused: a held key or Enter retries
+        // it four times a second, not on every frame.
+        plat::Sleep(250);
+    }
+}
+
 void KeepRow(Article* article, int32_t row)
 {
     article->TopRow = row < article->RowCount ? row : article->RowCount - 1;
@@ -147,12 +166,17 @@ Article* OpenNextDocument(const char* path)
     Article* article = TryOpenDocument(path, &failure);
     if (!article) {
         ExplainDocument(path, failure);
+        // With no page on screen yet there is none to go on with: the reader stops on it.
+        if (!ArticlePointer) return OpenDocument(path);
         return nullptr;
     }
     // Its warnings: the first in place of its title, all of them on stderr.
     size_t count = 0;
     const std::string finding = Diagnose(path, false, &count);
-    if (count) ShowInTitle(article, finding, count - 1);
+    if (!g_earlyProblem.empty())
+        ShowInTitle(article, std::exchange(g_earlyProblem, {}), count);
+    else if (count)
+        ShowInTitle(article, finding, count - 1);
     return article;
 }
 

@@ -2,6 +2,7 @@
 // again whenever a file of the folder changes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct Article;
@@ -15,6 +16,9 @@ bool PreviewActive();
 // font and the document on screen, keeping its row. What would have been a fatal error is
 // shown in the title line instead, over the page as it was.
 void RefreshPreview();
+// Runs `step`. In the preview what would have been a fatal error of the issue (a tune that
+// does not load) is shown in the title line instead, and the reader goes on.
+void RunForgiving(const std::function<void()>& step);
 // The document laid out; in the preview, a document that does not lay out gives null and the
 // reason goes to the title line of the page on screen, which stays.
 Article* OpenNextDocument(const char* path);

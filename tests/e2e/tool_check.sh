@@ -53,7 +53,7 @@ fault 'head -c 100 PICS/cat.gif > DATA/font1.fnt' 'DATA/font1.fnt:1: error: bitm
 fault 'help "a\r\nb <#TITL=open\r\n"' 'ARTS/help.txt:2: error: unterminated tag '"'"'<#TITL'"'"': no "#>" follows'
 fault 'help "\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>"' 'ARTS/help.txt:2: error: ART: target ARTS/nope.txt matches no member'
 fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture PICS/nope.png matches no member'
-fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG)'
+fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG) [PICS/dot.bmp: the text after the first dot, "bmp", is not png, jpg or gif]'
 fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
     'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error ! [PICS/bad.png: not a PNG file]'
 fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
@@ -227,7 +227,7 @@ refused() {  # refused WANT COMMAND...: status 1 and WANT on stderr
 }
 refused "mivora-tool: No files to pack ! [$work/empty: an empty folder]" "$tool" check "$work/empty"
 refused "mivora-tool: No files to pack ! [$work/left: the folder holds only files an issue leaves out (dot files, editors' backups, the tunes Msx0.xm-Msx9.xm)]" "$tool" check "$work/left"
-refused "mivora-tool: Cannot open resource file ! [$work/nothing: No such file or directory]" "$tool" check "$work/nothing"
+refused "mivora-tool: $work/nothing: no such file or folder" "$tool" check "$work/nothing"
 refused "mivora-tool: Cannot open resource file ! [$work/empty: a folder, not an archive (mivora-tool pack makes one of it)]" "$tool" list "$work/empty"
 
 # What pack leaves out, check leaves out too: an editor's swap file is no article.

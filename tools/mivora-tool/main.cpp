@@ -1,12 +1,18 @@
 // mivora-tool: builds and inspects archives without a display.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "commands.h"
 #include "core/fatal.h"
+#include "core/printable.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +64,22 @@ void WriteReason(const char*, const char* text)
 }
 
 }  // namespace
+
+void ToolError(const std::string& text, const std::string& path, const std::string& reason)
+{
+    std::string line = text;
+    if (!path.empty() || !reason.empty())
+        line += " [" + PrintableText(path.empty() ? reason : path + ": " + reason) + "]";
+    LogLine(LogChannel::App, "mivora-tool: %s\n", line.c_str());
+    std::exit(1);
+}
+
+void RequireExisting(const char* path)
+{
+    struct stat st;
+    if (::lstat(path, &st) != 0 && errno == ENOENT)
+        ToolError(PrintableText(path) + ": no such file or folder");
+}
 
 int main(int argc, char** argv)
 {
