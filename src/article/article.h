@@ -76,6 +76,12 @@ struct ArticleIcon {
     ArticleIcon* Next;
 };
 
+// The page's columns: one 632 pixels wide, or two of 312 with the second drawn 320 further
+// right. Rows are justified to the column's width.
+constexpr int32_t kColumnWidth = 632;
+constexpr int32_t kTwoColumnWidth = 312;
+constexpr int32_t kSecondColumnX = 320;
+
 struct Article {
     ArticleFontNode* Fonts;
     uint8_t* FileData;
@@ -99,7 +105,14 @@ struct Article {
     int32_t NoLineScroll;
 };
 
+// The width of a column of this document.
+inline int32_t ColumnWidth(const Article* article)
+{
+    return article->TwoColumns == 1 ? kTwoColumnWidth : kColumnWidth;
+}
+
 // ---- Layout ------------------------------------------------------------------------------------
+
 // `article` is allocated by the caller (zero-filled); fully laid out, pictures loaded.
 Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                        BitmapFont* bitFont);
@@ -107,6 +120,8 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
 // icons placed but their pictures not loaded. The checker reads rows and pictures from it.
 Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                      BitmapFont* bitFont);
+// The layout's second step: the justified rows spread to their column's width.
+void JustifyRows(Article* article);
 // The four bytes at p open a tag ("<#" and a known pair); other "<#" is text.
 bool IsMarkupTag(const uint8_t* p);
 // The tag words the layout acts on, from its own table, and the style words of FTPE.

@@ -334,9 +334,11 @@ void ApplyTag(Scan& s, int32_t w)
         if (WordAt(reinterpret_cast<const uint8_t*>(tag.Name)) == word) return tag.Apply(s, w + 5);
 }
 
-void JustifyRuns(Article* a)
+}  // namespace
+
+void JustifyRows(Article* a)
 {
-    const int32_t column = a->TwoColumns == 1 ? 312 : 632;
+    const int32_t column = ColumnWidth(a);
     int32_t i = 0;
     while (i < a->ArtLinesNum) {
         if (a->Lines[i].Justify != 1) {
@@ -389,8 +391,6 @@ void JustifyRuns(Article* a)
     }
 }
 
-}  // namespace
-
 bool IsMarkupTag(const uint8_t* p) { return p[0] == '<' && p[1] == '#' && IsTagPair(p[2], p[3]); }
 
 std::vector<std::string> MarkupTagWords()
@@ -437,7 +437,7 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
                        BitmapFont* bitFont)
 {
     ScanArticle(article, path, viewTop, viewBottom, bitFont);
-    JustifyRuns(article);
+    JustifyRows(article);
     LoadArticlePictures(article);
     return article;
 }

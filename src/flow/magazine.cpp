@@ -260,9 +260,9 @@ bool RunPass(LoopState& state)
     if (PeekClick() == 2) state.BackRequested = true;
     if (PeekClick() == 1) {
         const int32_t x = InputState.CursorX.load();
-        if (x < 10)
+        if (x < kPageBackEdge)
             MovePage(true);
-        else if (x > 530)
+        else if (x > kPageOnEdge)
             MovePage(false);
     }
 

@@ -70,6 +70,10 @@ void ExecuteLinkCommand();
 bool CommandIs(const char* command, const char* keyword);
 
 // ---- Scrolling ---------------------------------------------------------------------------------
+// A left click at x < kPageBackEdge turns a page back and one at x > kPageOnEdge a page on (the
+// main loop's rule), also where it follows a link.
+constexpr int32_t kPageBackEdge = 10;
+constexpr int32_t kPageOnEdge = 530;
 void RememberPage(Article* article);
 // The row that line `index` is on.
 int32_t RowOfLine(const Article* article, int32_t index);

@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "sound/player.h"
 #include "check/diagnose.h"
+#include "check/messages.h"
 #include "viewer/panel.h"
 
 namespace fs = std::filesystem;
@@ -244,6 +245,7 @@ public:
         // Documents reached while checking join the end of the list.
         for (size_t next = 0; next < order_.size(); ++next)
             CheckDocument(std::string(order_[next]), true);
+        CheckBehindErrors();
         CheckUnreached();
         CheckDepth();
         CheckCycles();
@@ -275,8 +277,23 @@ private:
         for (const DocumentChecker::Link& link : result.Articles) {
             links_.push_back({member, link.Line, link.Target});
             Reach(link.Target);
+            if (result.Failed) behindError_.emplace(link.Target, member);
+            else linked_.insert(link.Target);
         }
     }
+
+    // What the links of a document with an error lead to: reached once it is mended.
+    void CheckBehindErrors()
+    {
+        for (const auto& [document, from] : behindError_)
+            if (!linked_.count(document) && document != Menu() && document != Help())
+                Warning(document, 1,
+                        "the links to this article are in " + from +
+                            ", which has an error; the reader reaches it once that is mended");
+    }
+
+    static std::string Menu() { return StoredMemberName("ARTS/menu.lg2"); }
+    static std::string Help() { return StoredMemberName("ARTS/help.txt"); }
 
     void CheckUnreached()
     {
@@ -298,8 +315,8 @@ private:
         std::unordered_map<std::string, const Link*> via;  // how the walk first got there
         std::unordered_map<std::string, int> depth;
         std::vector<const std::string*> queue;
-        const std::string menu = StoredMemberName("ARTS/menu.lg2");
-        const std::string help = StoredMemberName("ARTS/help.txt");
+        const std::string menu = Menu();
+        const std::string help = Help();
         if (!reached_.count(menu)) return;
         depth[menu] = 0;
         queue.push_back(&*reached_.find(menu));
@@ -332,12 +349,16 @@ private:
         }
     }
 
-    // Each ART: link that closes a cycle, found once by a walk from the menu. The walk keeps
-    // its own stack: a chain of thousands of documents is no deeper for it than one.
+    // Each ART: link that closes a cycle, found once by a walk from the menu. A way back is
+    // no round: links to the contents and the help page (where every reader returns), and a
+    // link back to the document the walk came from. The walk keeps its own stack: a chain of
+    // thousands of documents is no deeper for it than one.
     void CheckCycles()
     {
+        const std::string menu = Menu(), help = Help();
         std::unordered_map<std::string, std::vector<const Link*>> out;  // in the order found
-        for (const Link& link : links_) out[link.From].push_back(&link);
+        for (const Link& link : links_)
+            if (link.To != menu && link.To != help) out[link.From].push_back(&link);
         const std::vector<const Link*> none;
         std::unordered_map<std::string, int> state;     // 1 on the walk's path, 2 done
         std::unordered_map<std::string, size_t> depth;  // place on the path
@@ -367,7 +388,7 @@ private:
                 const int to = state[link.To];
                 if (to == 0) {
                     enter(link.To);
-                } else if (to == 1) {
+                } else if (to == 1 && depth[link.To] + 2 != path.size()) {
                     std::vector<const std::string*> cycle;
                     for (size_t i = depth[link.To]; i < path.size(); ++i)
                         cycle.push_back(path[i].Document);
@@ -387,6 +408,8 @@ private:
     std::vector<std::string> order_;
     std::set<std::string> reached_;
     std::vector<Link> links_;
+    std::map<std::string, std::string> behindError_;  // reached through a document with an error
+    std::set<std::string> linked_;                    // reached through one without
 };
 
 }  // namespace
@@ -481,6 +504,11 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
 
 int ToolCheck(int argc, char** argv)
 {
+    // --messages: what check can say, for the guide.
+    if (argc == 1 && !std::strcmp(argv[0], "--messages")) {
+        std::fputs(CheckMessagesMarkdown().c_str(), stdout);
+        return 0;
+    }
     // --strict, for a build script: a warning fails it too.
     bool strict = false;
     std::vector<const char*> paths;
