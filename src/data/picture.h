@@ -18,6 +18,8 @@ uint16_t PackRgb555(uint8_t r, uint8_t g, uint8_t b);
 
 void LoadPicture(const char* name, Picture* picture);
 void LoadPng(const char* name, Picture* picture);
+// LoadPng's decoding of bytes already in memory (an author's file); `name` names them in errors.
+void DecodePng(const char* name, const uint8_t* data, int32_t size, Picture* picture);
 void LoadJpeg(const char* name, Picture* picture);
 void LoadGifPicture(const char* name, Picture* picture);
 // palette: 768 bytes, red, green, blue per entry.

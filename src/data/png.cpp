@@ -112,14 +112,17 @@ PngResult ReadPng(PngJob* job)
 void LoadPng(const char* name, Picture* picture)
 {
     int32_t size = 0;
-    uint8_t* member = LoadMember(name, &size);
-    if (size < 8 || png_sig_cmp(member, 0, 8) != 0) {
-        std::free(member);
+    ZeroedPtr<uint8_t> member(LoadMember(name, &size));
+    DecodePng(name, member.get(), size, picture);
+}
+
+void DecodePng(const char* name, const uint8_t* data, int32_t size, Picture* picture)
+{
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         FatalErrorAt("PNG - format error !", name, "not a PNG file");
-    }
 
     PngJob job{};
-    job.Source = {member + 8, static_cast<size_t>(size) - 8};
+    job.Source = {data + 8, static_cast<size_t>(size) - 8};
     job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     if (job.Png) job.Info = png_create_info_struct(job.Png);
     if (job.Png) job.EndInfo = png_create_info_struct(job.Png);
@@ -127,7 +130,6 @@ void LoadPng(const char* name, Picture* picture)
     if (job.Png && job.Info && job.EndInfo) result = ReadPng(&job);
     png_destroy_read_struct(&job.Png, &job.Info, &job.EndInfo);
     std::free(job.Rows);
-    std::free(member);
     if (result != kPngOk) {
         std::free(job.Image);
         if (result == kPngTooLarge) PictureTooLarge(name, job.Width, job.Height);

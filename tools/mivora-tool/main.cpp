@@ -38,6 +38,10 @@ const ToolCommand kCommands[] = {
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE]"},
     {"publish", ToolPublish, "publish ISSUE OUTDIR"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
+    {"lit", ToolLit, "lit ISSUE 0|1 OUT.png"},
+    {"highlights", ToolHighlights, "highlights DIR 0|1 LIT.png"},
+    {"map", ToolMap, "map MAP.gif OUT.png | map MAP.png OUT.gif"},
+    {"font", ToolFont, "font FONT.fnt OUT.png | font FONT.png OUT.fnt"},
 };
 
 void PrintUsage(std::FILE* to)
