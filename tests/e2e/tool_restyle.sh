@@ -5,6 +5,7 @@
 # of the author's guide: a new issue's panel recoloured with its highlights and a bold title
 # font drawn from the old one, which the reader shows (the tool's render, and the reader's
 # own frame under mivora-replay) with the new colours, the lit button and the new letters.
+# The example is run from the guide's own text.
 # Refusals are the tool's one-line errors.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
@@ -39,20 +40,29 @@ cmp -s font1.fnt sample/DATA/font1.fnt || fail "the font does not come back from
     fail "the grid is not where the guide says"
 
 # ---- the guide's worked example -------------------------------------------------------------
-"$tool" new mag --title "Restyled" >/dev/null
-cp -r mag plain
-# A warmer panel 1: its picture and its lit picture shifted alike, the highlights cut anew.
-"$tool" lit mag 1 lit.png
-convert mag/DATA/panel1.png -modulate 100,100,40 mag/DATA/panel1.png
-convert lit.png -modulate 100,100,40 lit.png
-"$tool" highlights mag 1 lit.png
-# A bold title font: every glyph drawn again one pixel to the right of itself.
-"$tool" font mag/DATA/font1.fnt glyphs.png
-convert glyphs.png \( +clone -roll +1+0 \) -compose lighten -composite glyphs.png
-"$tool" font glyphs.png mag/DATA/font1.fnt
+# Its commands exactly as the guide gives them (the preview aside), the tool of this build
+# standing in for the installed one.
+python3 - "$MIVORA_SOURCE_DIR/docs/authoring.md" >example.sh <<'PY'
+import sys
+text = open(sys.argv[1]).read()
+block = text[text.index('The worked example gives'):].split('\n\n')[1]
+for line in block.splitlines():
+    line = line[4:]
+    if not line.startswith(('mivora --preview', 'mivora-tool check')):
+        print(line)
+PY
+grep -q '^mivora-tool highlights' example.sh && grep -q '^mivora-tool font glyphs.png' example.sh ||
+    fail "the guide's worked example was not found: $(cat example.sh)"
+"$tool" new plain --title "Night Owl" >/dev/null
+mivora-tool() { "$tool" "$@"; }
+# shellcheck disable=SC1091 # made above
+source example.sh >/dev/null
+unset -f mivora-tool
+mv night-owl mag
 out=$("$tool" check mag) || fail "the restyled issue: status $?: $out"
 [ -z "$out" ] || fail "the restyled issue does not check clean: $out"
 
+cmp -s mag/DATA/panel1.png plain/DATA/panel1.png && fail "the panel was not recoloured"
 cmp -s mag/data/tt_5.dat plain/data/tt_5.dat && fail "the highlight was not recoloured"
 cmp -s mag/DATA/font1.fnt plain/DATA/font1.fnt && fail "the font did not change"
 "$tool" pack mag mag.rs 2>/dev/null
