@@ -40,7 +40,7 @@ endforeach()
 
 # fontconfig is static here: its parser comes along.
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-target_link_libraries(mivora_system PUBLIC PkgConfig::EXPAT)
+target_link_libraries(mivora_platform PUBLIC PkgConfig::EXPAT)
 # The authors' tool stays a desktop program.
 set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 

@@ -30,16 +30,19 @@ constexpr const char kHelp[] =
     "  --preview       read ISSUE (default: the current folder) as an unpacked issue folder\n"
     "                  and show each saved change of it at once, for authors; in a window\n"
     "                  unless --fullscreen is given\n"
+      "  --cp437         with --preview: show UTF-8 documents as pack --cp437 packs them\n"
     "  --from-start    open the menu, not the page where the last reading of this issue\n"
-    "                  stopped\n"
+    "                  stopped; where this reading stops replaces that place\n"
     "  --verbose       write more on stderr about what the reader does (what MIVORA_LOG=all\n"
     "                  does; MIVORA_LOG=viewer,sound,... for some channels only)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "Settings: mivora.cfg in the issue's folder when it holds one, else\n"
-    "$XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/). Saved articles (S): art-N.txt in\n"
-    "the current folder when it is writable, else $XDG_DOCUMENTS_DIR or the home folder.\n"
+    "Settings: mivora.cfg in the issue's folder when it holds one; started in the issue's\n"
+    "folder, the current folder's mivora.cfg, also before Save Setup writes it there; else, or\n"
+    "when that folder cannot be written, $XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/).\n"
+    "Saved articles (S): art-N.txt in the current folder when it is writable, else\n"
+    "$XDG_DOCUMENTS_DIR or the home folder.\n"
     "The reading place: $XDG_STATE_HOME/mivora/ (~/.local/state/mivora/).\n"
     "\n"
     "Keys: arrows, Page Up/Down, Home, End scroll; click or Enter follows a link, Esc or a right\n"
@@ -92,6 +95,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             windowChosen = true;
         } else if (option && std::strcmp(arg, "--preview") == 0) {
             options->preview = true;
+        } else if (option && std::strcmp(arg, "--cp437") == 0) {
+            options->cp437 = true;
         } else if (option && std::strcmp(arg, "--from-start") == 0) {
             options->fromStart = true;
         } else if (option && std::strcmp(arg, "--verbose") == 0) {

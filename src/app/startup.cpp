@@ -65,7 +65,7 @@ int MivoraMain(int argc, const char* const* argv)
     ReadingPlaceState.FromStart = options.fromStart;
 
     if (options.preview)
-        OpenPreview(options.issue.empty() ? "." : options.issue);
+        OpenPreview(options.issue.empty() ? "." : options.issue, options.cp437);
     else
         OpenArchive(FindIssueArchive(options.issue).c_str());
     AddCleanup(FreeArchiveAtExit);

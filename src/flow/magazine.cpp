@@ -447,6 +447,7 @@ void RunMagazine()
         // The link under a click runs in the step: a tune it names may be missing.
         RunForgiving([] { ArticleViewStep(ArticlePointer); });
         if (!RunPass(state)) break;
+        plat::EndPass();
     }
     Leave();
 }

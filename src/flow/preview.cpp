@@ -18,7 +18,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 #include "viewer/panel.h"
 
 namespace {
@@ -31,6 +31,7 @@ bool g_active = false;
 std::string g_folder;
 std::string g_archive;
 bool g_pending = false;
+void (*g_convert)(const std::string& name, std::vector<uint8_t>* bytes) = nullptr;
 bool g_present = true;
 uint32_t g_changedAt = 0;
 // A problem met before any page was on screen (the starting tune), for the first page's title.
@@ -120,12 +121,13 @@ void Swap(ScreenImages& other)
 
 }  // namespace
 
-void OpenPreview(const std::string& folder)
+void OpenPreview(const std::string& folder, bool cp437)
 {
     IssueFolder = folder;
     g_folder = folder;
+    g_convert = cp437 ? DocumentToCodePage437Quietly : nullptr;
     // Removed on every way out (core/cleanup.h), at this place in the clean-up list.
-    g_archive = PackFolderToTemporary(folder.c_str());
+    g_archive = PackFolderToTemporary(folder.c_str(), g_convert);
     OpenArchive(g_archive.c_str());
     g_active = true;
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
@@ -198,7 +200,7 @@ void RefreshPreview()
 
     FatalErrorsThrowHere throwing;
     try {
-        const std::string archive = PackFolderToTemporary(g_folder.c_str());
+        const std::string archive = PackFolderToTemporary(g_folder.c_str(), g_convert);
         ReplaceTemporaryFile(g_archive, archive);
         g_archive = archive;
         OpenArchive(g_archive.c_str());

@@ -8,8 +8,9 @@
 struct Article;
 
 // Reads `folder` through a temporary archive of its files and starts watching it; the
-// folder's tunes are played too.
-void OpenPreview(const std::string& folder);
+// folder's tunes are played too. `cp437`: its UTF-8 documents are read as `pack --cp437`
+// packs them, so the page shows what the archive will hold.
+void OpenPreview(const std::string& folder, bool cp437 = false);
 bool PreviewActive();
 // Once a pass: after changes have settled, repacks the folder and reloads panels, maps,
 // font and the document on screen, keeping its row. What would have been a fatal error is

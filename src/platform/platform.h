@@ -97,6 +97,11 @@ void SendClose();
 // Worker: the main loop has taken its command from the input state (lets a wheel's next
 // notch come).
 void InputPolled();
+// Worker, at the end of every pass of the main loop: input is taken and released here too,
+// so that a pass that presents nothing (a page scrolled past its last line) holds no input
+// back. Such a pass waits out a frame period as a repeated frame would; the headless clock
+// moves a millisecond.
+void EndPass();
 
 // ---- Display -----------------------------------------------------------------------------
 enum class ScreenLayout { Rgb555 = 0, Rgb565 = 1, Xrgb8888 = 2 };

@@ -79,19 +79,27 @@ output_inside|in/packed.rs|x.txt
 EOF
 
 # Packed over an existing archive: a new file renamed over it, with the old one's permissions;
-# a link named as the archive is followed. On a full disk (a file-size limit here) the old
-# archive stays whole and no temporary is left.
+# a link named as the archive is replaced, and the file it named stays as it was. On a full
+# disk (a file-size limit here) the old archive stays whole and no temporary is left.
 rm -rf in out
 mkdir in
 echo first >in/a.txt
 "$tool" pack in packed.rs
 chmod 640 packed.rs
+cp packed.rs first.rs
 ln -s packed.rs link.rs
 echo second >in/b.txt
+"$tool" pack in packed.rs
 "$tool" pack in link.rs
-[ -L link.rs ] && [ "$(stat -c %a packed.rs)" = 640 ] &&
+[ ! -L link.rs ] && [ "$(stat -c %a packed.rs)" = 640 ] && cmp -s packed.rs link.rs &&
     [ "$("$tool" list packed.rs | cut -f1 | paste -sd' ')" = "a.txt b.txt" ] || {
     echo "FAIL pack over an archive"
+    failures=$((failures + 1))
+}
+ln -s first.rs link2.rs
+"$tool" pack in link2.rs
+[ ! -L link2.rs ] && [ "$("$tool" list first.rs | cut -f1 | paste -sd' ')" = "a.txt" ] || {
+    echo "FAIL pack through a link"
     failures=$((failures + 1))
 }
 cp packed.rs before.rs
@@ -100,7 +108,7 @@ set +e
 (trap '' XFSZ; ulimit -f 16; "$tool" pack in packed.rs >stdout 2>stderr)
 status=$?
 set -e
-[ "$status" = 1 ] && cmp -s packed.rs before.rs && [ -z "$(ls | grep -F packed.rs.)" ] &&
+[ "$status" = 1 ] && cmp -s packed.rs before.rs && [ -z "$(ls -A | grep -e packed.rs. -e .mivora-)" ] &&
     grep -qx 'mivora-tool: Cannot write resource file ! \[packed.rs: File too large\]' stderr || {
     echo "FAIL pack on a full disk: status $status, $(cat stderr), $(ls)"
     failures=$((failures + 1))

@@ -1,7 +1,7 @@
 #!/bin/bash
 # mivora-tool check: the sample issue checks clean, as an archive and as a folder; each broken
 # copy of it reports its fault once, at the member and line where it starts, and only
-# errors make the status 1.
+# errors make the status 1; with --strict every fault does, and a clean issue stays 0.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 tool=$build/mivora-tool
@@ -17,6 +17,11 @@ out=$("$tool" check "$archive") || { echo "sample archive: status $?: $out"; exi
 cp "$build"/issue/Msx?.xm "$work/sample/"
 out=$("$tool" check "$work/sample") || { echo "sample folder: status $?: $out"; exit 1; }
 [ -z "$out" ] || { echo "sample folder is not clean:"; echo "$out"; exit 1; }
+for issue in "$archive" "$work/sample"; do
+    "$tool" check "$issue" --strict > /dev/null || { echo "$issue: check --strict: status $?"; exit 1; }
+done
+"$tool" new "$work/starter" > /dev/null
+"$tool" check --strict "$work/starter" > "$work/out" || { echo "new's issue: check --strict: status $?"; cat "$work/out"; exit 1; }
 
 help() { printf "$@" > ARTS/help.txt; }
 fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
@@ -32,6 +37,9 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
     want=0
     grep -q ': error: ' "$work/out" && want=1
     [ "$status" = "$want" ] || { echo "case '$1': status $status, want $want"; exit 1; }
+    status=0
+    "$tool" check --strict "$work/case" > /dev/null || status=$?
+    [ "$status" = 1 ] || { echo "case '$1': check --strict: status $status, want 1"; exit 1; }
 }
 
 # Errors: what the reader would stop on.
@@ -178,15 +186,19 @@ for line in "left out $work/case/.git/: a dot file or folder" "left out $work/ca
     grep -qxF "mivora-tool: $line" "$work/err" || { echo "pack: want: $line"; cat "$work/err"; exit 1; }
 done
 
-# pack --cp437: UTF-8 documents become code page 437; a character it lacks is named by its line,
-# and nothing is written.
-printf 'caf\303\251 \342\224\200\r\n' > "$work/case/ARTS/help.txt"
+# pack --cp437: UTF-8 documents become code page 437, an editor's typography its neighbours
+# there; a character with neither is named by its line and column, and nothing is written.
+# html and publish read a folder the same way.
+printf 'caf\303\251 \342\224\200 \342\200\234Hi\342\200\235 \342\200\223 \342\200\246\302\240x\r\n' > "$work/case/ARTS/help.txt"
 "$tool" pack "$work/case" "$work/cp.rs" --cp437 2> "$work/err"
 grep -qxF 'mivora-tool: ARTS/help.txt: UTF-8 converted to code page 437' "$work/err" || { echo "cp437: not said"; cat "$work/err"; exit 1; }
-[ "$("$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -tx1 | tr -d ' \n')" = 6361668220c40d0a ] ||
-    { echo "cp437: not converted"; "$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -tx1; exit 1; }
+[ "$("$tool" extract "$work/cp.rs" ARTS/help.txt)" = "$(printf 'caf\202 \304 "Hi" - ... x\r')" ] ||
+    { echo "cp437: not converted"; "$tool" extract "$work/cp.rs" ARTS/help.txt | od -An -c; exit 1; }
+"$tool" html "$work/case" "$work/cp-html" --cp437 2> "$work/err" > /dev/null || { echo "html --cp437: status $?"; cat "$work/err"; exit 1; }
+grep -qF 'café ─ &quot;Hi&quot; - ... x<' "$work/cp-html/arts-help.txt.html" ||
+    { echo "html --cp437: not converted"; grep -i 'caf' "$work/cp-html/arts-help.txt.html"; exit 1; }
 printf 'ok\r\nthe \342\202\254 sign\r\n' > "$work/case/ARTS/help.txt"
-refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: '€' has no place in it]" \
+refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: column 5: '€' has no place in it]" \
     "$tool" pack "$work/case" "$work/none.rs" --cp437
 [ ! -e "$work/none.rs" ] || { echo "cp437: an archive was written"; exit 1; }
 echo "check: all cases pass"

@@ -34,9 +34,9 @@ refused 'pack nonexist out.rs' '' \
 refused 'new full' '' \
     'mivora-tool: Folder not empty ! [full: give a new or an empty folder]'
 refused 'check' '' \
-    'mivora-tool: Usage: mivora-tool check ISSUE'
+    'mivora-tool: Usage: mivora-tool check ISSUE [--strict]'
 refused 'extract issue.rs ARTS/t.txt nonexist/out' '' \
-    'mivora-tool: Cannot create file ! [nonexist/out: No such file or directory]'
+    'mivora-tool: Cannot write file ! [nonexist/out: No such file or directory]'
 refused 'layout issue.rs ARTS/t.txt' '\n ERROR Unexpected end of file ! ' \
     'mivora-tool: Unexpected end of file ! [ARTS/t.txt: the tag on line 3 has no closing #>]'
 refused 'picture issue.rs ARTS/pic.bmp out.png' '\n ERROR Unsupported Picture format !(GIF || PNG || JPG) ' \

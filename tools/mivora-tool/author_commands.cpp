@@ -21,6 +21,7 @@
 #include "data/archive.h"
 #include "font.h"
 #include "music.h"
+#include "output.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text/text.h"
@@ -34,98 +35,41 @@ namespace {
 // " - Contents" after it.
 constexpr size_t kLongestTitle = 40;
 
-// A folder that was new or empty, filled part by part relative to it: every folder on the way
-// is opened without following a link, every file is created new, so nothing is written outside
-// it. What was written goes again if the command ends before it is done (a full disk).
+// A folder that is new or empty, made whole beside its place and renamed into place: nothing
+// half-made is left by a failure, a full disk or a signal, and nothing is written outside it.
 class FreshFolder {
 public:
     explicit FreshFolder(const std::string& path) : path_(path)
     {
+        // A link in its place is replaced, never followed.
         struct stat st;
         std::error_code error;
-        if (::stat(path.c_str(), &st) != 0) {
-            if (errno != ENOENT) ToolError("Cannot make folder !", path, std::strerror(errno));
-            if (!fs::create_directories(path, error))
-                ToolError("Cannot make folder !", path, error.message());
-            created_ = true;
-        } else if (!S_ISDIR(st.st_mode)) {
+        const bool exists = ::lstat(path.c_str(), &st) == 0;
+        if (exists && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
             ToolError("Not a directory !", path, "it exists and is not a folder");
-        } else if (!fs::is_empty(path, error) || error) {
+        if (exists && S_ISDIR(st.st_mode) && (!fs::is_empty(path, error) || error))
             ToolError("Folder not empty !", path,
                          error ? error.message() : "give a new or an empty folder");
-        }
-        const int root = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (root < 0) ToolError("Cannot make folder !", path, std::strerror(errno));
-        folders_[""] = root;
-        g_unfinished = this;
-        cleanup_ = AddCleanup(Undo);
+        std::string why;
+        if (!out_.Begin(path, &why)) ToolError("Cannot make folder !", path, why);
     }
 
     void Write(const std::string& name, const uint8_t* data, size_t size)
     {
-        const size_t slash = name.rfind('/');
-        const int folder = Folder(slash == std::string::npos ? "" : name.substr(0, slash));
-        const std::string file = name.substr(slash + 1);
-        const int fd = ::openat(folder, file.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) ToolError("Cannot write file !", path_ + "/" + name, std::strerror(errno));
-        written_.push_back({folder, file, false});
-        if (!WriteAndClose(fd, data, size))
-            ToolError("Cannot write file !", path_ + "/" + name, std::strerror(errno));
+        std::string why;
+        if (!out_.Folder().Write(name, data, size, &why))
+            ToolError("Cannot write file !", path_ + "/" + name, why);
     }
 
-    // Keeps what was written.
     void Finish()
     {
-        RemoveCleanup(cleanup_);
-        g_unfinished = nullptr;
-        written_.clear();
+        std::string why;
+        if (!out_.Finish(&why)) ToolError("Cannot make folder !", path_, why);
     }
 
 private:
-    struct Made {
-        int Folder;
-        std::string Name;
-        bool IsFolder;
-    };
-
-    // The folder at `relative` (parts joined by '/'), made on the way.
-    int Folder(const std::string& relative)
-    {
-        const auto found = folders_.find(relative);
-        if (found != folders_.end()) return found->second;
-        const size_t slash = relative.rfind('/');
-        const int parent = Folder(slash == std::string::npos ? "" : relative.substr(0, slash));
-        const std::string part = relative.substr(slash + 1);
-        if (::mkdirat(parent, part.c_str(), 0777) == 0)
-            written_.push_back({parent, part, true});
-        else if (errno != EEXIST)
-            ToolError("Cannot make folder !", path_ + "/" + relative, std::strerror(errno));
-        const int fd =
-            ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            ToolError("Cannot make folder !", path_ + "/" + relative,
-                         errno == ELOOP || errno == ENOTDIR ? "a link or a file stands there"
-                                                            : std::strerror(errno));
-        folders_[relative] = fd;
-        return fd;
-    }
-
-    static void Undo()
-    {
-        FreshFolder* f = g_unfinished;
-        if (!f) return;
-        for (auto it = f->written_.rbegin(); it != f->written_.rend(); ++it)
-            ::unlinkat(it->Folder, it->Name.c_str(), it->IsFolder ? AT_REMOVEDIR : 0);
-        if (f->created_) ::rmdir(f->path_.c_str());
-    }
-
-    static inline FreshFolder* g_unfinished = nullptr;
     std::string path_;
-    bool created_ = false;
-    int cleanup_ = 0;
-    std::map<std::string, int> folders_;  // open for as long as the command runs
-    std::vector<Made> written_;
+    StagedFolder out_;
 };
 
 // A name that stays inside the folder it is unpacked into: relative, with no empty, "." or

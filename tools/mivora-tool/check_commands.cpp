@@ -2,6 +2,8 @@
 // each as compilers write them, so that an editor jumps to the place. Every member goes
 // through the reader's own loaders and layout; their fatal errors are caught and reported,
 // and the check goes on.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +20,13 @@
 #include "article/article.h"
 #include "commands.h"
 #include "core/fatal.h"
+#include "core/printable.h"
 #include "data/archive.h"
 #include "data/picture.h"
 #include "platform/audio/music.h"
 #include "platform/files.h"
 #include "sound/player.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 #include "viewer/panel.h"
 
 namespace fs = std::filesystem;
@@ -388,15 +391,6 @@ private:
 
 }  // namespace
 
-bool IsDocumentName(const char* member)
-{
-    const std::string name = FoldedMemberName(member);
-    auto ends = [&](const char* end) { return name.ends_with(end); };
-    if (ends(".TXT") || ends(".LG2")) return true;
-    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
-           !ends(".GIF");
-}
-
 void OpenToolArchive(const char* path)
 {
     std::error_code error;
@@ -406,20 +400,60 @@ void OpenToolArchive(const char* path)
     OpenArchive(path);
 }
 
-std::string OpenIssue(const char* issue)
+namespace {
+
+// A folder that holds an archive and no sources (a release folder: mivora.rs beside its
+// tunes) is that archive's issue.
+bool HoldsArchiveOnly(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(folder / "mivora.rs", error)) return false;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (strcasecmp(it->path().filename().c_str(), "ARTS") == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string IssueArchive(const char* issue)
+{
+    std::error_code error;
+    if (!fs::is_directory(issue, error)) return issue;
+    return HoldsArchiveOnly(issue) ? (fs::path(issue) / "mivora.rs").string() : "";
+}
+
+std::string IssueFolderOf(const char* issue)
+{
+    std::error_code error;
+    const fs::path folder = fs::is_directory(issue, error) ? fs::path(issue)
+                                                          : fs::path(issue).parent_path();
+    return folder.string();
+}
+
+bool OutputIsIssueFolder(const char* command, const char* issue, const char* output)
+{
+    std::error_code error;
+    const std::string of = IssueFolderOf(issue);
+    const fs::path folder = fs::weakly_canonical(of.empty() ? "." : of, error);
+    if (error || fs::weakly_canonical(output, error) != folder || error) return false;
+    std::fprintf(stderr, "mivora-tool: %s: %s is the issue's own folder; nothing written\n",
+                 command, PrintableText(output).c_str());
+    return true;
+}
+
+std::string OpenIssue(const char* issue, const char* output, bool cp437)
 {
     RequireExisting(issue);
-    std::error_code error;
-    if (!fs::is_directory(issue, error)) {
-        OpenArchive(issue);
+    if (const std::string archive = IssueArchive(issue); !archive.empty()) {
+        OpenArchive(archive.c_str());
         return {};
     }
-    std::string path = PackFolderToTemporary(issue);
+    std::string path = PackFolderToTemporary(issue, cp437 ? DocumentToCodePage437 : nullptr, output);
     OpenArchive(path.c_str());
     return path;
 }
 
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, int* warnings)
 {
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
@@ -440,17 +474,24 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
     for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
+    if (warnings) *warnings = int(g_findings.size()) - g_errors;
     g_findings.clear();
     return g_errors;
 }
 
 int ToolCheck(int argc, char** argv)
 {
-    if (argc != 1) ToolError("Usage: mivora-tool check ISSUE");
-    const fs::path issue = argv[0];
-    const std::string temporary = OpenIssue(argv[0]);
-    const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
-    const int errors = CheckIssue(folder.c_str(), nullptr);
+    // --strict, for a build script: a warning fails it too.
+    bool strict = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--strict")) strict = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 1) ToolError("Usage: mivora-tool check ISSUE [--strict]");
+    OpenIssue(paths[0]);
+    int warnings = 0;
+    const int errors = CheckIssue(IssueFolderOf(paths[0]).c_str(), nullptr, &warnings);
     FreeArchive();
-    return errors > 0 ? 1 : 0;
+    return errors > 0 || (strict && warnings > 0) ? 1 : 0;
 }

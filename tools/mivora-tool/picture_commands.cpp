@@ -1,8 +1,4 @@
 // picture and indices: a member through the loaders, written out for inspection.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,27 +31,6 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
 }
 
 }  // namespace
-
-void WriteFile(const char* path, const uint8_t* data, size_t size)
-{
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) ToolError("Cannot create file !", path, std::strerror(errno));
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    if (std::fclose(out) != 0 || !written) {
-        // What a full disk left is no copy of anything: removed, unless it is no file of ours
-        // (a device, /dev/stdout).
-        struct stat st;
-        if (::lstat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
-        ToolError("Cannot write file !", path, errno ? std::strerror(errno) : "short write");
-    }
-}
-
-void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
-{
-    // No bytes is a failed encoding: nothing is created for it.
-    if (bytes.empty()) ToolError("Cannot write file !", path, "the encoding failed");
-    WriteFile(path, bytes.data(), bytes.size());
-}
 
 int ToolPicture(int argc, char** argv)
 {

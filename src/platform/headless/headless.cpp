@@ -259,6 +259,21 @@ void EndFrame()
 // A frame that stays counts as presented: the script's frames and the clock move alike.
 void RepeatFrame() { EndFrame(); }
 
+// A pass that presented nothing moves the clock as a frame would, but is no frame: a script
+// that waits for frames that never come meets its guard.
+void EndPass()
+{
+    State& s = S();
+    bool presented;
+    {
+        std::lock_guard lock(s.lock);
+        presented = s.frames != s.framesAtPass;
+        s.framesAtPass = s.frames;
+    }
+    if (!presented) Advance(1);
+    SyncPoint();
+}
+
 void CloseDisplay() {}
 
 }  // namespace plat

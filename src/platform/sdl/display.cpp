@@ -221,6 +221,7 @@ void EndFrame()
     }
     WaitForFramePeriod();
     s.inputsSeen = s.inputs;
+    ++s.framesEnded;
 }
 
 // Frames in a row that stay the same before the worker may idle: longer than any effect or
@@ -242,6 +243,15 @@ void RepeatFrame()
         s.lastFrame = std::chrono::steady_clock::now();
     }
     s.inputsSeen = s.inputs;
+    ++s.framesEnded;
+}
+
+void EndPass()
+{
+    SyncPoint sync;
+    State& s = S();
+    if (s.framesEnded == s.framesAtPass) WaitForFramePeriod();
+    s.framesAtPass = s.framesEnded;
 }
 
 void CloseDisplay()

@@ -90,6 +90,7 @@ struct State {
     std::chrono::steady_clock::time_point lastFrame;
     int repeats = 0;          // frames in a row that stayed as they were
     uint64_t inputsSeen = 0;  // `inputs` when the worker last went on from a frame
+    uint64_t framesEnded = 0, framesAtPass = 0;  // frames presented or repeated, and at the last pass
 };
 
 // ---- Messages (events.cpp) ----

@@ -1,4 +1,4 @@
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
 
 #include <strings.h>
 
