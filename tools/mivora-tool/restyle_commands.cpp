@@ -1,10 +1,7 @@
 // lit, highlights, map and font: the panel's binary members made from ordinary pictures and
 // back, so that an author restyles an issue with an image editor. The reader's own loaders
 // and its own highlight walk do the reading and the cutting.
-#include <png.h>
-
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,92 +79,6 @@ int Variant(const char* text)
     ToolError("Bad panel variant !", text, "give 0 or 1");
 }
 
-// ---- indexed PNGs -------------------------------------------------------------------------
-
-struct IndexedPng {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    std::vector<uint8_t> Indices;
-    std::vector<uint8_t> Palette;  // red, green, blue per entry
-};
-
-struct PngInput {
-    const uint8_t* Next;
-    size_t Left;
-    char Why[160];
-};
-
-[[noreturn]] void OnError(png_structp png, png_const_charp message)
-{
-    std::snprintf(static_cast<PngInput*>(png_get_error_ptr(png))->Why, 160, "%s", message);
-    longjmp(png_jmpbuf(png), 1);
-}
-void OnWarning(png_structp, png_const_charp) {}
-
-void ReadInputBytes(png_structp png, png_bytep out, png_size_t length)
-{
-    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
-    if (length > input->Left) png_error(png, "the file ends early");
-    std::memcpy(out, input->Next, length);
-    input->Next += length;
-    input->Left -= length;
-}
-
-// Owns nothing that a longjmp would skip: `out` is the caller's.
-bool ReadIndexed(png_structp png, png_infop info, PngInput* input, IndexedPng* out)
-{
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, input, ReadInputBytes);
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, type = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &type, nullptr, nullptr, nullptr);
-    if (type != PNG_COLOR_TYPE_PALETTE && type != PNG_COLOR_TYPE_GRAY)
-        png_error(png, "not an indexed (palette) or grey picture; save it as indexed");
-    if (uint64_t{width} * height > uint64_t(kMaxPicturePixels)) png_error(png, "too large");
-    if (depth == 16) png_set_strip_16(png);
-    if (depth < 8) png_set_packing(png);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    out->Width = static_cast<int32_t>(width);
-    out->Height = static_cast<int32_t>(height);
-    out->Indices.assign(size_t{width} * height, 0);
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, &out->Indices[size_t{y} * width], nullptr);
-    out->Palette.assign(768, 0);
-    if (type == PNG_COLOR_TYPE_PALETTE) {
-        png_colorp entries = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &entries, &count);
-        for (int i = 0; i < count && i < 256; ++i) {
-            out->Palette[3 * i] = entries[i].red;
-            out->Palette[3 * i + 1] = entries[i].green;
-            out->Palette[3 * i + 2] = entries[i].blue;
-        }
-    } else {
-        const int top = depth >= 8 ? 255 : (1 << depth) - 1;
-        for (int i = 0; i <= top; ++i)
-            for (int k = 0; k < 3; ++k) out->Palette[3 * i + k] = uint8_t(i * 255 / top);
-    }
-    return true;
-}
-
-IndexedPng ReadIndexedPng(const char* path)
-{
-    const std::vector<uint8_t> bytes = ReadInput(path);
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
-        ToolError("PNG - format error !", path, "not a PNG file");
-    PngInput input{bytes.data(), bytes.size(), {}};
-    IndexedPng picture;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, OnError, OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool read = info && ReadIndexed(png, info, &input, &picture);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!read) ToolError("PNG - format error !", path, input.Why[0] ? input.Why : "libpng refused it");
-    return picture;
-}
-
 // ---- the commands' halves -------------------------------------------------------------------
 
 void MapToPng(const char* in, const char* out)
@@ -179,7 +90,7 @@ void MapToPng(const char* in, const char* out)
     if (!DecodeGif(bytes.data(), bytes.size(), &map, palette, &why))
         ToolError("GIF Loader Error !", in, why ? why : "not a GIF the reader reads");
     PngLayout layout{map.Width, map.Height};
-    layout.ColorType = PNG_COLOR_TYPE_PALETTE;
+    layout.ColorType = 3;  // palette
     layout.Palette.assign(palette, palette + 768);
     WriteFile(out, EncodePng(layout, map.Indices));
     std::free(map.Indices);
@@ -187,15 +98,21 @@ void MapToPng(const char* in, const char* out)
 
 void MapFromPng(const char* in, const char* out)
 {
-    const IndexedPng map = ReadIndexedPng(in);
+    const std::vector<uint8_t> bytes = ReadInput(in);
+    IndexedPicture map{};
+    uint8_t palette[768];
+    std::string why;
+    if (!DecodeIndexedPng(bytes.data(), bytes.size(), &map, palette, &why))
+        ToolError("PNG - format error !", in, why);
     if (map.Width != kScreenWidth || map.Height != kScreenHeight)
         ToolError("Bad picture size !", in,
                   SizeText(map.Width, map.Height) + "; a hot-spot map is 640 x 480");
-    std::vector<gen::Rgb> palette;
+    std::vector<gen::Rgb> colours;
     for (int i = 0; i < 256; ++i)
-        palette.push_back({float(map.Palette[3 * i]), float(map.Palette[3 * i + 1]),
-                           float(map.Palette[3 * i + 2])});
-    WriteFile(out, gen::GifOf(map.Width, map.Height, map.Indices, palette));
+        colours.push_back({float(palette[3 * i]), float(palette[3 * i + 1]), float(palette[3 * i + 2])});
+    const std::vector<uint8_t> indices(map.Indices, map.Indices + kScreenWidth * kScreenHeight);
+    std::free(map.Indices);
+    WriteFile(out, gen::GifOf(kScreenWidth, kScreenHeight, indices, colours));
 }
 
 void FontToPng(const char* in, const char* out)
