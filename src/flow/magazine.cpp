@@ -97,7 +97,7 @@ bool SwitchDocument(const char* path)
     Article* next = OpenNextDocument(path);
     if (!next && PreviewActive()) return false;
     ShowDocument(next);
-    if (Settings.CrossFade == 1) RequestCrossFade();
+    if (RunSettings.CrossFade == 1) RequestCrossFade();
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     return true;
 }
@@ -120,10 +120,10 @@ void PlayTune(const char* name)
 
 void SetScrollPreset(int32_t use, int32_t soft, int32_t plasma, int32_t withoutBackground)
 {
-    Settings.UseScroll = use;
-    Settings.SoftScroll = soft;
-    Settings.PlasmaLike = plasma;
-    Settings.ScrollWithoutBackground = withoutBackground;
+    RunSettings.UseScroll = use;
+    RunSettings.SoftScroll = soft;
+    RunSettings.PlasmaLike = plasma;
+    RunSettings.ScrollWithoutBackground = withoutBackground;
 }
 
 void RunCommand(int32_t c, LoopState& state)
@@ -201,7 +201,7 @@ void RunCommand(int32_t c, LoopState& state)
 
 bool HalfViewSettings()
 {
-    const SettingsRecord& s = Settings;
+    const SettingsRecord& s = RunSettings;
     const int32_t use = s.UseScroll, soft = s.SoftScroll, plasma = s.PlasmaLike,
                   without = s.ScrollWithoutBackground;
     return (use == 1 && soft == 1 && plasma == 0 && without == 1) ||

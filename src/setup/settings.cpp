@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 
 SettingsRecord Settings;
+SettingsRecord RunSettings;
 
 namespace {
 constexpr const char* SettingsFile = "mivora.cfg";
@@ -135,3 +136,5 @@ void NormalizeScrollSettings()
         Settings.ScrollWithoutBackground = 0;
     }
 }
+
+void StartRunSettings() { RunSettings = Settings; }
