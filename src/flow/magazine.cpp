@@ -94,8 +94,14 @@ void PushHistory(const HistorySlot& slot)
 // preview keeps the page instead.
 bool SwitchDocument(const char* path)
 {
-    Article* next = OpenNextDocument(path);
-    if (!next && PreviewActive()) return false;
+    Article* next;
+    if (PreviewActive()) {
+        std::string failure;
+        next = PreviewOpened(path, OpenDocument(path, &failure), failure);
+        if (!next) return false;
+    } else {
+        next = OpenDocument(path);
+    }
     ShowDocument(next);
     if (RunSettings.CrossFade == 1) RequestCrossFade();
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
@@ -365,7 +371,8 @@ void KeepReadingPlace()
 bool ResumeAt(const ReadingPlace& place)
 {
     if (place.empty() || place.size() > size_t(HistorySize) + 1) return false;
-    Article* article = TryOpenDocument(place.back().Path.c_str(), nullptr);
+    std::string failure;
+    Article* article = OpenDocument(place.back().Path.c_str(), &failure);
     if (!article) return false;
     ShowDocument(article);
     KeepRow(article, place.back().TopRow);
@@ -378,8 +385,12 @@ bool ResumeAt(const ReadingPlace& place)
     return true;
 }
 
-Article* TryOpenDocument(const char* path, std::string* failure)
+Article* OpenDocument(const char* path, std::string* failure)
 {
+    if (!failure) {
+        auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+        return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
+    }
     FatalErrorsThrowHere throwing;
     ZeroedPtr<Article> article = MakeZeroed<Article>();
     try {
@@ -387,15 +398,9 @@ Article* TryOpenDocument(const char* path, std::string* failure)
         return article.release();
     } catch (const FatalErrorThrown& fatal) {
         ReleaseArticle(article.get());
-        if (failure) *failure = fatal.Full();
+        *failure = fatal.Full();
         return nullptr;
     }
-}
-
-Article* OpenDocument(const char* path)
-{
-    auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
-    return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
 }
 
 void MovePage(bool up)

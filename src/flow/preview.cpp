@@ -138,11 +138,8 @@ void KeepRow(Article* article, int32_t row)
     if (article->TopRow < 0) article->TopRow = 0;
 }
 
-Article* OpenNextDocument(const char* path)
+Article* PreviewOpened(const char* path, Article* article, const std::string& failure)
 {
-    if (!g_active) return OpenDocument(path);
-    std::string failure;
-    Article* article = TryOpenDocument(path, &failure);
     if (!article) {
         ExplainDocument(path, failure);
         return nullptr;
@@ -195,7 +192,9 @@ void RefreshPreview()
         ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
-    Article* fresh = OpenNextDocument(ArticlePointer->FileName);
+    std::string failure;
+    const char* path = ArticlePointer->FileName;
+    Article* fresh = PreviewOpened(path, OpenDocument(path, &failure), failure);
     if (!fresh) {
         FreeScreenImages();
         Swap(old);
