@@ -28,7 +28,6 @@ BitmapFont* TitleFont = nullptr;
 
 namespace {
 
-constexpr int32_t HistorySize = 32;
 constexpr uint32_t RepeatPause = 250;
 constexpr const char* HelpPath = "ARTS/help.txt";
 

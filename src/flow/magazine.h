@@ -10,9 +10,6 @@ struct PlaceEntry;
 
 void RunMagazine();
 
-// The view every document is laid out for.
-constexpr int32_t ViewTop = 60;
-constexpr int32_t ViewBottom = 396;
 // Every document is opened here: laid out for the view. One that does not lay out stops the
 // reader with its fatal error; given `failure`, it gives null instead, with the reason there.
 Article* OpenDocument(const char* path, std::string* failure = nullptr);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/printable.h"
@@ -18,8 +19,8 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "check/diagnose.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace {
 

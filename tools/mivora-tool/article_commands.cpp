@@ -185,7 +185,7 @@ int ToolLayout(int argc, char** argv)
     static BitmapFont font;
     LoadToolFont(&font);
     static Article article;
-    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    LayoutArticle(&article, argv[1], ViewTop, ViewBottom, &font);
     std::string json = DescribeArticle(article);
     std::fwrite(json.data(), 1, json.size(), stdout);
     ReleaseArticle(&article);
@@ -220,7 +220,7 @@ int ToolRender(int argc, char** argv)
     static BitmapFont font;
     LoadToolFont(&font);
     static Article article;
-    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    LayoutArticle(&article, argv[1], ViewTop, ViewBottom, &font);
     article.TopRow = row;
 
     // The viewer's composing, without effects, presenting or running the link.

@@ -53,7 +53,7 @@ std::string SafeName(const std::string& member)
 
 namespace {
 
-constexpr int32_t kViewHeight = kViewBottom - kViewTop;
+constexpr int32_t kViewHeight = ViewBottom - ViewTop;
 constexpr int32_t kColumnStep = 320;  // the second column of a two-column page
 
 std::string Format(const char* format, auto... values)
@@ -197,7 +197,7 @@ public:
                                    : NameOf(document, ".html");
             static Article article;
             article = Article{};
-            ScanArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
+            ScanArticle(&article, document.c_str(), ViewTop, ViewBottom, font_);
             titles_[document] = article.Title[0] ? std::string(article.Title) : document;
             ReleaseArticle(&article);
         }
@@ -606,7 +606,7 @@ private:
     {
         static Article article;
         article = Article{};
-        LayoutArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
+        LayoutArticle(&article, document.c_str(), ViewTop, ViewBottom, font_);
         const std::string title = titles_[document];
         descriptions_ = Descriptions(document);
 
