@@ -45,7 +45,7 @@ bool IssueKeepsSettings()
 
 std::string SettingsPathToLoad()
 {
-    const std::string issue = InIssueFolder(SettingsFile);
+    std::string issue = InIssueFolder(SettingsFile);
     if (IssueKeepsSettings() || (IsFile(issue) && !IsFile(UserSettingsPath()))) return issue;
     return UserSettingsPath();
 }

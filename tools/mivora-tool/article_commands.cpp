@@ -199,6 +199,7 @@ int ToolRender(int argc, char** argv)
     if (argc < 3) FatalError(usage);
     int32_t row = 0, panel = 1, mouseX = 0, mouseY = 0;
     for (int i = 3; i < argc; ++i) {
+        // NOLINTNEXTLINE(bugprone-branch-clone): each branch has read its own option
         if (!std::strcmp(argv[i], "--row") && i + 1 < argc && ParseInt(argv[i + 1], &row) && row >= 0) {
             i += 1;
         } else if (!std::strcmp(argv[i], "--panel") && i + 1 < argc &&

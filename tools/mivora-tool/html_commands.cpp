@@ -244,7 +244,7 @@ private:
                                                        colour, 0, 0);
         if (std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0; })) return {};
         const std::string key(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 2);
-        const std::string file = "pics/text-" + ShortHash(Format("%d:", *width) + key) + ".png";
+        std::string file = "pics/text-" + ShortHash(Format("%d:", *width) + key) + ".png";
         if (textPictures_.insert(file).second)
             out_->Write(file, EncodePng555Small(*width, font_->Height, pixels.data(), true));
         return file;

@@ -229,7 +229,7 @@ void OutputFolder::Finish()
         ::rewinddir(dir);
         std::set<std::string> names;
         while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
                 names.insert(entry->d_name);
         ::closedir(dir);
         for (const std::string& name : names) {
