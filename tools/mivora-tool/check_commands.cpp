@@ -29,22 +29,21 @@
 #include "check/diagnose.h"
 #include "check/messages.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kHistoryLimit = 32;
 // Documents shown at each end of a path of links longer than twice this.
 constexpr size_t kPathEnds = 8;
 
-int g_errors = 0;
-std::vector<Finding> g_findings;  // written sorted once the issue is checked
+// Written sorted, and its errors counted, once the issue is checked.
+std::vector<Finding> g_findings;
 
 void Report(const std::string& member, int line, bool error, const std::string& text)
 {
     g_findings.push_back({member, line, error, text});
-    if (error) ++g_errors;
 }
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
 void Warning(const std::string& member, int line, const std::string& text) { Report(member, line, false, text); }
@@ -227,12 +226,12 @@ std::string PathText(const std::vector<const std::string*>& path)
 }
 
 const std::string kHistoryText =
-    "the reader keeps the " + std::to_string(kHistoryLimit) + " most recent documents";
+    "the reader keeps the " + std::to_string(HistorySize) + " most recent documents";
 
 class IssueChecker {
 public:
     IssueChecker(BitmapFont* font, Modules* modules)
-        : documents_(font, kViewTop, kViewBottom), modules_(modules)
+        : documents_(font, ViewTop, ViewBottom), modules_(modules)
     {
     }
 
@@ -266,10 +265,7 @@ private:
     void CheckDocument(const std::string& member, bool reached)
     {
         DocumentChecker::Result result = documents_.Check(member);
-        for (Finding& finding : result.Findings) {
-            g_errors += finding.Error;
-            g_findings.push_back(std::move(finding));
-        }
+        for (Finding& finding : result.Findings) g_findings.push_back(std::move(finding));
         if (modules_)
             for (const DocumentChecker::Link& module : result.Modules)
                 modules_->Check(member, module.Line, module.Target);
@@ -333,7 +329,7 @@ private:
                 depth[link->To] = depth[from] + 1;
                 via[link->To] = link;
                 queue.push_back(&link->To);
-                if (depth[link->To] != kHistoryLimit + 1) continue;
+                if (depth[link->To] != HistorySize + 1) continue;
                 std::vector<const std::string*> path = {&link->To};
                 for (auto step = via.find(link->To); step != via.end();
                      step = via.find(*path.back()))
@@ -342,7 +338,7 @@ private:
                 if (*path.back() != menu) path.push_back(&*reached_.find(menu));
                 std::reverse(path.begin(), path.end());
                 Warning(link->From, link->Line,
-                        "ART: links lead " + std::to_string(kHistoryLimit + 1) +
+                        "ART: links lead " + std::to_string(HistorySize + 1) +
                             " documents deep (" + PathText(path) + "); " + kHistoryText +
                             ", so from the last one Esc no longer leads back to " + *path.front());
             }
@@ -396,7 +392,7 @@ private:
                     Warning(
                         link.From, link.Line,
                         "ART: links go round (" + PathText(cycle) + "); " + kHistoryText +
-                            ", so after " + std::to_string(kHistoryLimit) +
+                            ", so after " + std::to_string(HistorySize) +
                             " steps round Esc no longer leads back to where the reader came in");
                 }
             }
@@ -481,7 +477,6 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
     SetUpText();
-    g_errors = 0;
 
     CheckNames();
     BitmapFont font{};
@@ -496,10 +491,14 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
     checker.Run();
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
-    for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
-    if (warnings) *warnings = int(g_findings.size()) - g_errors;
+    int errors = 0;
+    for (const Finding& finding : g_findings) {
+        std::printf("%s\n", FindingLine(finding).c_str());
+        errors += finding.Error;
+    }
+    if (warnings) *warnings = int(g_findings.size()) - errors;
     g_findings.clear();
-    return g_errors;
+    return errors;
 }
 
 int ToolCheck(int argc, char** argv)
