@@ -305,7 +305,7 @@ std::string PackFolderToTemporary(const char* folder,
 {
     const auto members = FolderMembers(folder, true, nullptr, leaveOut);
     int fd = -1;
-    const std::string path = CreateTemporaryFile(kTemporaryName, &fd);
+    std::string path = CreateTemporaryFile(kTemporaryName, &fd);
     if (path.empty()) FatalError("Cannot create resource file !");
     // Gone again unless it is finished; a fatal error that throws (the preview) passes here.
     struct Unfinished {

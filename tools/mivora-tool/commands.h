@@ -44,15 +44,17 @@ int ToolPublish(int argc, char** argv);
 // The article engine's commands.
 int ToolLayout(int argc, char** argv);
 int ToolRender(int argc, char** argv);
+// Restyling: the panel's members made from pictures and back.
+int ToolLit(int argc, char** argv);
+int ToolHighlights(int argc, char** argv);
+int ToolMap(int argc, char** argv);
+int ToolFont(int argc, char** argv);
 
 struct BitmapFont;
 // What RunMagazine sets up for text: the default font and the memory context on a frame.
 void SetUpText();
 // The magazine's font when the archive has it, else a blank one of the same cell.
 void LoadToolFont(BitmapFont* font);
-// The view the main loop lays documents out for.
-constexpr int32_t kViewTop = 60;
-constexpr int32_t kViewBottom = 396;
 // Opens an archive, or says that a folder was given instead.
 void OpenToolArchive(const char* path);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
