@@ -85,16 +85,19 @@ void ShowScaling()
 }
 
 // While the reader runs its worker reads the controllers; a dialog has none beside it and
-// reads them itself, once a frame while one is plugged in.
+// reads them itself: once a frame while one is plugged in, else (to see one plugged in) at
+// each event, as SDL's own wait did.
 bool WaitEvent(SDL_Event& event)
 {
     constexpr int PadPollMs = 16;
-    if (S().loopRunning || SDL_NumJoysticks() == 0) return SDL_WaitEvent(&event) != 0;
-    while (!SDL_WaitEventTimeout(&event, PadPollMs)) {
-        if (SDL_NumJoysticks() == 0) return SDL_WaitEvent(&event) != 0;
+    if (S().loopRunning) return SDL_WaitEvent(&event) != 0;
+    while (SDL_NumJoysticks() > 0) {
+        if (SDL_WaitEventTimeout(&event, PadPollMs)) return true;
         SDL_GameControllerUpdate();
     }
-    return true;
+    const bool got = SDL_WaitEvent(&event) != 0;
+    SDL_GameControllerUpdate();
+    return got;
 }
 
 // The worker's waits come once a frame or more often; the controllers are read at most every
