@@ -26,9 +26,11 @@ constexpr const char kHelp[] =
     "with the program.\n"
     "\n"
     "  -win, --window  run in a 640x480 window\n"
-    "  --fullscreen    take the whole screen (the default)\n"
+    "  --fullscreen    take the whole screen (the default, but for --preview)\n"
     "  --preview       read ISSUE (default: the current folder) as an unpacked issue folder\n"
-    "                  and show each saved change of it at once, for authors\n"
+    "                  and show each saved change of it at once, for authors; in a window\n"
+    "                  unless --fullscreen is given\n"
+      "  --cp437         with --preview: show UTF-8 documents as pack --cp437 packs them\n"
     "  --from-start    open the menu, not the page where the last reading of this issue\n"
     "                  stopped; where this reading stops replaces that place\n"
     "  --verbose       write more on stderr about what the reader does (what MIVORA_LOG=all\n"
@@ -71,6 +73,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
     std::string line;
     for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
     options->windowed = IsWindowedCommandLine(line.c_str());
+    bool windowChosen = options->windowed;
 
     bool operandsOnly = false;
     for (int i = 0; i < argc; ++i) {
@@ -86,11 +89,14 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             std::fputs(kVersion, stdout);
             return 0;
         } else if (option && std::strcmp(arg, "--window") == 0) {
-            options->windowed = true;
+            options->windowed = windowChosen = true;
         } else if (option && std::strcmp(arg, "--fullscreen") == 0) {
             options->windowed = false;
+            windowChosen = true;
         } else if (option && std::strcmp(arg, "--preview") == 0) {
             options->preview = true;
+        } else if (option && std::strcmp(arg, "--cp437") == 0) {
+            options->cp437 = true;
         } else if (option && std::strcmp(arg, "--from-start") == 0) {
             options->fromStart = true;
         } else if (option && std::strcmp(arg, "--verbose") == 0) {
@@ -103,6 +109,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             options->issue = arg;
         }
     }
+    // The preview sits beside the author's editor.
+    if (options->preview && !windowChosen) options->windowed = true;
     return -1;
 }
 

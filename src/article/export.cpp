@@ -29,7 +29,7 @@ int CreateExportFile(std::string* name)
     while (ExportCounter < INT32_MAX) {
         *name = folder + "art-" + std::to_string(ExportCounter) + ".txt";
         ++ExportCounter;
-        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
             LogLine(LogChannel::Article, "export: cannot create %s: %s\n", name->c_str(),
