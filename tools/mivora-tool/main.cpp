@@ -76,22 +76,6 @@ void WriteReason(const char*, const char* text)
 
 }  // namespace
 
-void ToolError(const std::string& text, const std::string& path, const std::string& reason)
-{
-    std::string line = text;
-    if (!path.empty() || !reason.empty())
-        line += " [" + PrintableText(path.empty() ? reason : path + ": " + reason) + "]";
-    LogLine(LogChannel::App, "mivora-tool: %s\n", line.c_str());
-    std::exit(1);
-}
-
-void RequireExisting(const char* path)
-{
-    struct stat st;
-    if (::lstat(path, &st) != 0 && errno == ENOENT)
-        ToolError(PrintableText(path) + ": no such file or folder");
-}
-
 int main(int argc, char** argv)
 {
     plat::headless::MessageBoxWriter = WriteReason;

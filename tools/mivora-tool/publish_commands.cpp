@@ -93,7 +93,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
     return bytes;
 }
 
-// The site being built, and the names and sizes of what it holds.
+// The site being built: a write that fails ends the command, and the folder goes with it.
 struct Site {
     plat::OutputFolder& Folder;
     std::string Shown;  // OUTDIR, for the lines
