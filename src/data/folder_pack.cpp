@@ -59,8 +59,7 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(),
-            why);
+    LogLine("%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(), why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
@@ -125,8 +124,7 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     if (!temporary) {
         std::sort(walk.leftOut.begin(), walk.leftOut.end());
         for (const std::string& line : walk.leftOut)
-            LogLine(LogChannel::Data, "%s: left out %s\n", program_invocation_short_name,
-                    line.c_str());
+            LogLine("%s: left out %s\n", program_invocation_short_name, line.c_str());
     }
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty())

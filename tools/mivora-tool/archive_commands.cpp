@@ -14,6 +14,7 @@
 #include "core/fatal.h"
 #include "core/printable.h"
 #include "data/archive.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/text/text.h"
 
@@ -38,8 +39,7 @@ void ToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
                      "'" + std::string(text.substr(missing, length)) + "' has no place in it");
     }
     bytes->assign(converted.begin(), converted.end());
-    std::fprintf(stderr, "mivora-tool: %s: UTF-8 converted to code page 437\n",
-                 PrintableText(name).c_str());
+    LogLine("mivora-tool: %s: UTF-8 converted to code page 437\n", PrintableText(name).c_str());
 }
 
 }  // namespace

@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "commands.h"
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "html.h"
+#include "platform/log.h"
 #include "platform/picture_writer.h"
-#include "check/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
@@ -307,10 +308,10 @@ private:
             std::string why;
             const std::vector<uint8_t> bytes = fonts_.Encode(font, &why);
             if (bytes.empty())
-                std::fprintf(stderr,
-                             "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
-                             "browser's faces\n",
-                             font.File.c_str(), why.c_str());
+                LogLine(
+                    "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
+                    "browser's faces\n",
+                    font.File.c_str(), why.c_str());
             else
                 out_->Write("fonts/" + name + ".woff2", bytes);
         }
@@ -321,8 +322,7 @@ private:
             const fs::path licence = "/usr/share/doc/" + package + "/copyright";
             std::error_code error;
             if (package.empty() || !fs::exists(licence, error)) {
-                std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n",
-                             file.c_str());
+                LogLine("mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
                 continue;
             }
             if (!packages.insert(package).second) continue;
@@ -762,8 +762,8 @@ int ToolHtml(int argc, char** argv)
     }
     if (paths.size() != 2) FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE]");
     if (!LanguageTag(lang)) {
-        std::fprintf(
-            stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
+        LogLine(
+            "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
             PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
         return 1;
     }
@@ -771,7 +771,7 @@ int ToolHtml(int argc, char** argv)
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {
-        std::fprintf(stderr, "mivora-tool: html: the issue has errors; nothing written\n");
+        LogLine("mivora-tool: html: the issue has errors; nothing written\n");
         return 1;
     }
     SetFatalErrorThrows(false);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "html.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ std::string Describe(int error) { return std::strerror(error); }
 
 void OutputFolder::Fail(const std::string& what, int error)
 {
-    std::fprintf(stderr, "mivora-tool: html: %s%s%s\n", what.c_str(), error ? ": " : "",
-                 error ? Describe(error).c_str() : "");
+    LogLine("mivora-tool: html: %s%s%s\n", what.c_str(), error ? ": " : "",
+            error ? Describe(error).c_str() : "");
     throw Failed{};
 }
 
@@ -130,8 +131,8 @@ int OutputFolder::FolderOf(const std::string& name, std::string* file)
         S_ISLNK(info.st_mode)) {
         if (::unlinkat(root_, folder.c_str(), 0) != 0)
             Fail("cannot replace the link " + path_ + "/" + folder, errno);
-        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s with a folder\n",
-                     path_.c_str(), folder.c_str());
+        LogLine("mivora-tool: html: replaced the link %s/%s with a folder\n", path_.c_str(),
+                folder.c_str());
     }
     if (::mkdirat(root_, folder.c_str(), 0777) != 0 && errno != EEXIST)
         Fail("cannot make " + path_ + "/" + folder, errno);
@@ -164,9 +165,7 @@ void OutputFolder::Write(const std::string& name, const std::vector<uint8_t>& by
         ::unlinkat(folder, temporary.c_str(), 0);
         Fail("cannot write " + path_ + "/" + name, renameError);
     }
-    if (link)
-        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s\n", path_.c_str(),
-                     name.c_str());
+    if (link) LogLine("mivora-tool: html: replaced the link %s/%s\n", path_.c_str(), name.c_str());
 }
 
 void OutputFolder::Write(const std::string& name, const std::string& text)
@@ -204,8 +203,8 @@ void OutputFolder::Finish()
             S_ISDIR(info.st_mode))
             continue;
         if (::unlinkat(folder, file.c_str(), 0) != 0)
-            std::fprintf(stderr, "mivora-tool: html: cannot remove %s/%s: %s\n", path_.c_str(),
-                         name.c_str(), Describe(errno).c_str());
+            LogLine("mivora-tool: html: cannot remove %s/%s: %s\n", path_.c_str(), name.c_str(),
+                    Describe(errno).c_str());
     }
     // A folder of ours that this edition does not need goes once it is empty.
     for (auto& [name, fd] : folders_)
@@ -236,9 +235,8 @@ void OutputFolder::Finish()
             const std::string full = prefix + name;
             const bool ourFolder = prefix.empty() && folders_.count(name) && folders_[name] >= 0;
             if (written_.count(full) || ourFolder) continue;
-            std::fprintf(stderr,
-                         "mivora-tool: html: %s/%s is not part of the edition; left alone\n",
-                         path_.c_str(), full.c_str());
+            LogLine("mivora-tool: html: %s/%s is not part of the edition; left alone\n",
+                    path_.c_str(), full.c_str());
         }
     };
     report(root_, "");

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "core/fatal.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -34,18 +35,19 @@ const ToolCommand kCommands[] = {
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
 };
 
-void PrintUsage(std::FILE* to)
+std::string Usage()
 {
-    std::fprintf(to, "usage: mivora-tool COMMAND ...\n");
-    for (const ToolCommand& command : kCommands) std::fprintf(to, "  mivora-tool %s\n", command.Usage);
+    std::string usage = "usage: mivora-tool COMMAND ...\n";
+    for (const ToolCommand& command : kCommands)
+        usage += std::string("  mivora-tool ") + command.Usage + "\n";
     // The guide is installed beside the sample issue's folder.
     std::error_code error;
     const fs::path guide = fs::weakly_canonical(
         fs::path(InstalledIssueFolder()) / ".." / "doc" / "mivora" / "authoring.md", error);
-    std::fprintf(to, "Writing an issue, every tag and every file: %s\n",
-                 !error && fs::is_regular_file(guide, error)
-                     ? guide.c_str()
-                     : "docs/authoring.md in Mivora's source");
+    return usage + "Writing an issue, every tag and every file: " +
+           (!error && fs::is_regular_file(guide, error) ? guide.string()
+                                                        : "docs/authoring.md in Mivora's source") +
+           "\n";
 }
 
 // The "ERROR" box of a failure: its reason as one plain line on stderr.
@@ -54,7 +56,7 @@ void WriteReason(const char*, const char* text)
     std::string line = text;
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "mivora-tool: %s\n", line.c_str());
+    LogLine("mivora-tool: %s\n", line.c_str());
 }
 
 }  // namespace
@@ -63,16 +65,16 @@ int main(int argc, char** argv)
 {
     plat::headless::MessageBoxWriter = WriteReason;
     if (argc < 2) {
-        PrintUsage(stderr);
+        LogLine("%s", Usage().c_str());
         return 2;
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        PrintUsage(stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     for (const ToolCommand& command : kCommands)
         if (!std::strcmp(argv[1], command.Name)) return command.Run(argc - 2, argv + 2);
-    std::fprintf(stderr, "mivora-tool: unknown command '%s'\n", argv[1]);
-    PrintUsage(stderr);
+    LogLine("mivora-tool: unknown command '%s'\n", argv[1]);
+    LogLine("%s", Usage().c_str());
     return 2;
 }

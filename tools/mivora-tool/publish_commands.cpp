@@ -14,6 +14,7 @@
 
 #include "commands.h"
 #include "core/fatal.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -137,8 +138,7 @@ int ToolPublish(int argc, char** argv)
     if (argc != 2) FatalError("Usage: mivora-tool publish ISSUE OUTDIR");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
-        std::fprintf(
-            stderr,
+        LogLine(
             "mivora-tool: publish: the web reader is not built. Build it with `make web` in the "
             "source tree (it lands in build/web beside build/mivora-tool), or install Mivora from "
             "a build made after `make web` (share/mivora/web). Nothing written.\n");
@@ -147,7 +147,7 @@ int ToolPublish(int argc, char** argv)
     const fs::path out = argv[1];
     std::error_code error;
     if (fs::exists(out, error) && !fs::is_empty(out, error)) {
-        std::fprintf(stderr, "mivora-tool: publish: %s is not empty; nothing written\n", argv[1]);
+        LogLine("mivora-tool: publish: %s is not empty; nothing written\n", argv[1]);
         return 1;
     }
 
