@@ -25,6 +25,7 @@
 #include "data/picture.h"
 #include "platform/audio/music.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "sound/player.h"
 #include "check/diagnose.h"
 #include "check/messages.h"
@@ -455,7 +456,7 @@ bool OutputIsIssueFolder(const char* command, const char* issue, const char* out
     const std::string of = IssueFolderOf(issue);
     const fs::path folder = fs::weakly_canonical(of.empty() ? "." : of, error);
     if (error || fs::weakly_canonical(output, error) != folder || error) return false;
-    std::fprintf(stderr, "mivora-tool: %s: %s is the issue's own folder; nothing written\n",
+    LogLine("mivora-tool: %s: %s is the issue's own folder; nothing written\n",
                  command, PrintableText(output).c_str());
     return true;
 }
