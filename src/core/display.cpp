@@ -24,7 +24,8 @@ std::vector<uint16_t> OnScreen;
 // The conversions are plain word loops the compiler turns into vector code; GCC needs its
 // full loop vectoriser for that, which -O2 leaves out, and a wider copy is picked at load
 // time where the processor has one.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Windows has no ifunc to pick one by: the plain copy there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
 #define MIVORA_VECTORISE __attribute__((optimize("O3"), target_clones("default", "avx2", "arch=x86-64-v4")))
 #else
 #define MIVORA_VECTORISE

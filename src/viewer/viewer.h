@@ -6,6 +6,7 @@
 
 struct Article;
 struct ArticleLine;
+class StepClock;
 
 // ---- The viewer's state: requests between it and the main loop, the page saved for a slide ----
 // Owner: the viewer (src/viewer); the main loop raises and takes its requests through the
@@ -105,6 +106,7 @@ void SlideEffect(int32_t viewTop, int32_t viewBottom, int32_t direction, int32_t
                  bool composite);
 void SlideWithoutBackground(Article* article);
 void CrossFadeEffect();
-void BlendTowards(uint16_t* destination, const uint16_t* source);
+// One cross-fade pass, then the wait for the end of the step `steps` is at.
+void BlendTowards(uint16_t* destination, const uint16_t* source, const StepClock& steps);
 void CompositeOverPanel(uint16_t* destination, const uint16_t* source, int32_t firstRow,
                         int32_t endRow);

@@ -44,6 +44,11 @@ int ToolPublish(int argc, char** argv);
 // The article engine's commands.
 int ToolLayout(int argc, char** argv);
 int ToolRender(int argc, char** argv);
+// Restyling: the panel's members made from pictures and back.
+int ToolLit(int argc, char** argv);
+int ToolHighlights(int argc, char** argv);
+int ToolMap(int argc, char** argv);
+int ToolFont(int argc, char** argv);
 
 struct BitmapFont;
 // What RunMagazine sets up for text: the default font and the memory context on a frame.

@@ -38,20 +38,31 @@ const ToolCommand kCommands[] = {
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE] [--cp437]"},
     {"publish", ToolPublish, "publish ISSUE OUTDIR [--cp437]"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
+    {"lit", ToolLit, "lit ISSUE 0|1 OUT.png"},
+    {"highlights", ToolHighlights, "highlights DIR 0|1 LIT.png"},
+    {"map", ToolMap, "map MAP.gif OUT.png | map MAP.png OUT.gif"},
+    {"font", ToolFont, "font FONT.fnt OUT.png | font FONT.png OUT.fnt"},
 };
 
 void PrintUsage(std::FILE* to)
 {
     std::fprintf(to, "usage: mivora-tool COMMAND ...\n");
     for (const ToolCommand& command : kCommands) std::fprintf(to, "  mivora-tool %s\n", command.Usage);
-    // The guide is installed beside the sample issue's folder.
+    // The guide and the sample are installed under the prefix the tool runs from: share/doc/mivora
+    // and share/mivora.
     std::error_code error;
-    const fs::path guide = fs::weakly_canonical(
-        fs::path(InstalledIssueFolder()) / ".." / "doc" / "mivora" / "authoring.md", error);
-    std::fprintf(to, "Writing an issue, every tag and every file: %s\n",
-                 !error && fs::is_regular_file(guide, error)
-                     ? guide.c_str()
-                     : "docs/authoring.md in Mivora's source");
+    const fs::path share = fs::weakly_canonical(fs::path(InstalledIssueFolder()) / "..", error);
+    const fs::path guide = share / "doc" / "mivora" / "authoring.md";
+    const fs::path sample = share / "mivora" / "mivora.rs";
+    if (!error && fs::is_regular_file(guide, error))
+        std::fprintf(to, "Writing an issue, every tag and every file: %s\n", guide.string().c_str());
+    else
+        std::fprintf(to,
+                     "Writing an issue, every tag and every file: docs/authoring.md in Mivora's "
+                     "source;\n  installed, PREFIX/share/doc/mivora/authoring.md "
+                     "(/usr/share/doc/mivora/authoring.md from the package)\n");
+    if (!error && fs::is_regular_file(sample, error))
+        std::fprintf(to, "The sample issue: %s\n", sample.string().c_str());
 }
 
 // The "ERROR" box of a failure: its reason as one plain line on stderr.
