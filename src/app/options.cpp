@@ -118,6 +118,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
     }
     // The preview sits beside the author's editor.
     if (options->preview && !windowChosen) options->windowed = true;
+    if (options->cp437 && !options->preview) return Refuse("only with --preview:", "--cp437");
     return -1;
 }
 
