@@ -67,11 +67,6 @@ bool RequireMember(const char* name, const char* why)
     return false;
 }
 
-std::string SizeText(int32_t width, int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 void CheckScreenPicture(const char* name, void (*load)(const char*, Picture*))
 {
     if (!RequireMember(name, "shows it full screen")) return;
