@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "data/gif.h"
 #include "data/picture.h"
 #include "image.h"
+#include "platform/files.h"
 #include "platform/picture_writer.h"
 #include "viewer/panel.h"
 
@@ -47,12 +46,25 @@ bool EndsWithIgnoringCase(const std::string& text, const char* tail)
     return true;
 }
 
+// An author's picture or font: a regular file (a FIFO would hang the read), at most what the
+// largest picture the reader takes could need.
 std::vector<uint8_t> ReadInput(const char* path)
 {
     RequireExisting(path);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) ToolError("Cannot read file !", path, std::strerror(errno));
+    std::string why;
+    std::FILE* in = plat::OpenRegularStream(path, &why);
+    if (!in) ToolError("Cannot read file !", path, why);
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
+        bytes.insert(bytes.end(), block, block + n);
+        if (bytes.size() > size_t(kMaxPicturePixels) * 4)
+            ToolError("Cannot read file !", path, "too large for a picture of the reader's");
+    }
+    const bool failed = std::ferror(in);
+    std::fclose(in);
+    if (failed) ToolError("Cannot read file !", path, std::strerror(errno));
     return bytes;
 }
 
