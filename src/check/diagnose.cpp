@@ -10,10 +10,12 @@
 #include <set>
 
 #include "article/article.h"
+#include "core/display.h"
 #include "core/fatal.h"
 #include "core/printable.h"
 #include "data/archive.h"
 #include "data/picture.h"
+#include "platform/platform.h"
 #include "platform/text/text.h"
 #include "viewer/viewer.h"
 
@@ -92,6 +94,51 @@ bool ValidMailto(const char* command)
     return mail.find('.', at) != std::string::npos;
 }
 
+// Whether one letter added, removed or changed makes `a` of `b`.
+bool OneEditApart(const std::string& a, const std::string& b)
+{
+    if (a == b || (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > 1) return false;
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (a.size() == b.size()) return a.compare(i + 1, std::string::npos, b, i + 1) == 0;
+    const std::string& longer = a.size() > b.size() ? a : b;
+    const std::string& shorter = a.size() > b.size() ? b : a;
+    return longer.compare(i + 1, std::string::npos, shorter, i) == 0;
+}
+
+// "; did you mean NAME?" for a member one letter away from `name`, else nothing.
+std::string NearMember(const char* name)
+{
+    const std::string folded = FoldedMemberName(name);
+    for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry)
+        if (OneEditApart(folded, FoldedMemberName(e->MemberName)))
+            return std::string("; did you mean ") + e->MemberName + "?";
+    return {};
+}
+
+// A segment's text as a finding quotes it: its blanks at either end left out.
+std::string SegmentText(const ArticleLine& line)
+{
+    std::string text(line.Text ? line.Text : "", size_t(line.Length));
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Where a segment's text shows, its blanks at either end left out, as the page draws it;
+// false for a segment that shows nothing.
+bool InkOf(Article* a, const ArticleLine& line, int32_t* left, int32_t* right)
+{
+    if (!line.Text) return false;
+    const std::string_view text(line.Text, size_t(line.Length));
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    SegmentSpan(a, &line, int32_t(first), int32_t(text.find_last_not_of(' ') + 1), left, right);
+    *left += line.Left;
+    *right += line.Left;
+    return true;
+}
+
 }  // namespace
 
 std::string OneLineMessage(std::string text)
@@ -125,7 +172,7 @@ void SortFindings(std::vector<Finding>* findings)
 
 bool WebLinkable(const char* target)
 {
-    for (const char* scheme : {"http:", "https:", "mailto:"})
+    for (const char* scheme : plat::WebLinkSchemes)
         if (strncasecmp(target, scheme, std::strlen(scheme)) == 0) return true;
     return false;
 }
@@ -140,14 +187,10 @@ int DocumentChecker::LineAt(size_t offset) const
     return 1 + int(std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin());
 }
 
-// Line of the first `needle` at or after *cursor (then past it), else of the first anywhere.
-int DocumentChecker::LineOf(const char* needle, size_t* cursor) const
+// The line of the document's icon number `icon`, as the markup places its ICON tag.
+int DocumentChecker::IconLine(size_t icon) const
 {
-    size_t at = text_.find(needle, *cursor);
-    if (at == std::string::npos) at = text_.find(needle);
-    if (at == std::string::npos) return 1;
-    *cursor = at + 1;
-    return LineAt(at);
+    return icon < icons_.size() ? LineAt(icons_[icon]) : 1;
 }
 
 DocumentChecker::Result DocumentChecker::Check(const std::string& member, bool pictures)
@@ -168,18 +211,7 @@ DocumentChecker::Result DocumentChecker::Check(const std::string& member, bool p
     for (size_t p = 0; p < text_.size(); ++p)
         if (text_[p] == '\n') breaks_.push_back(p);
 
-    size_t first = 0;
-    if (text::IsUtf8Beyond7Bits(text_, &first)) {
-        size_t length = 1;
-        while (first + length < text_.size() && (uint8_t(text_[first + length]) & 0xC0) == 0x80)
-            ++length;
-        const auto* character = reinterpret_cast<const uint8_t*>(text_.data() + first);
-        Report(LineAt(first), false,
-               "text is UTF-8; the reader reads code page 437 and shows '" +
-                   text_.substr(first, length) + "' as '" +
-                   text::Utf8FromCodePage437(character, length) + "' (pack --cp437 converts it)");
-    }
-
+    CheckCharacters();
     const size_t unterminated = CheckMarkup();
     auto* article = new Article{};
     bool laidOut = false;
@@ -196,14 +228,81 @@ DocumentChecker::Result DocumentChecker::Check(const std::string& member, bool p
             Report(1, true, OneLineMessage(fatal.Full()));
     }
     if (laidOut) {
+        // Rows at their own widths first: justification stretches every one to the column.
         CheckRows(*article);
         CheckFaces(*article);
+        try {
+            JustifyRows(article);
+        } catch (const FatalErrorThrown& fatal) {
+            Report(1, true, OneLineMessage(fatal.Full()));
+            laidOut = false;
+        }
+    }
+    if (laidOut) {
         CheckLinks(*article);
+        CheckTextLinkEdges(*article);
         if (pictures) CheckPictures(*article);
+    } else {
+        LinksOfMarkup();
     }
     ReleaseArticle(article);
     delete article;
     return std::move(result_);
+}
+
+// What the reader shows otherwise than an editor does: UTF-8 (with every character code page
+// 437 has no place for), tabs, carriage returns without a line feed.
+void DocumentChecker::CheckCharacters()
+{
+    size_t first = 0;
+    if (text::IsUtf8Beyond7Bits(text_, &first)) {
+        size_t length = 1;
+        while (first + length < text_.size() && (uint8_t(text_[first + length]) & 0xC0) == 0x80)
+            ++length;
+        const auto* character = reinterpret_cast<const uint8_t*>(text_.data() + first);
+        const std::vector<size_t> missing = text::MissingFromCodePage437(text_);
+        Report(LineAt(first), false,
+               "text is UTF-8; the reader reads code page 437 and shows '" +
+                   text_.substr(first, length) + "' as '" +
+                   text::Utf8FromCodePage437(character, length) + "' " +
+                   (missing.empty() ? "(pack --cp437 converts it)"
+                    : missing.size() == 1
+                        ? "(pack --cp437 converts it once the 1 character code page 437 lacks is "
+                          "replaced)"
+                        : "(pack --cp437 converts it once the " + std::to_string(missing.size()) +
+                              " characters code page 437 lacks are replaced)"));
+        for (const size_t at : missing) {
+            const int line = LineAt(at);
+            const size_t start = line == 1 ? 0 : breaks_[size_t(line) - 2] + 1;
+            const size_t column = text::Utf8CodePoints(text_.substr(start, at - start)).size() + 1;
+            size_t bytes = 1;
+            while (at + bytes < text_.size() && (uint8_t(text_[at + bytes]) & 0xC0) == 0x80) ++bytes;
+            Report(line, false,
+                   "column " + std::to_string(column) + ": '" + text_.substr(at, bytes) +
+                       "' has no place in code page 437, nor a neighbour there; pack --cp437 "
+                       "stops at it: write it otherwise");
+        }
+    }
+    // Once a line each.
+    int tabLine = 0, crLine = 0;
+    for (size_t p = 0; p < text_.size(); ++p) {
+        if (text_[p] == '\t' && LineAt(p) != tabLine) {
+            tabLine = LineAt(p);
+            const size_t start = tabLine == 1 ? 0 : breaks_[size_t(tabLine) - 2] + 1;
+            Report(tabLine, false,
+                   "tab at column " + std::to_string(p - start + 1) +
+                       "; the reader shows a tab as '\u25CB', one character, not a jump to a tab "
+                       "stop: indent with spaces");
+        }
+        if (text_[p] == '\r' && (p + 1 == text_.size() || text_[p + 1] != '\n') &&
+            LineAt(p) != crLine) {
+            crLine = LineAt(p);
+            Report(crLine, false,
+                   "a carriage return without a line feed; the reader ends no row there and "
+                   "shows it as '\u266A', so the lines run together: save with CR LF or LF line "
+                   "ends");
+        }
+    }
 }
 
 // The tags as the layout reads them: a tag runs from "<#" and a known pair to the first "#>"
@@ -215,6 +314,8 @@ size_t DocumentChecker::CheckMarkup()
     const std::string work = text_ + " \n" + std::string(8, '\0');
     const auto* w = reinterpret_cast<const uint8_t*>(work.data());
     const size_t n = text_.size() + 2;
+    icons_.clear();
+    faces_.clear();
     colour_[0] = colour_[1] = colour_[2] = 128;
     width_ = 8;
     height_ = 16;
@@ -240,8 +341,11 @@ size_t DocumentChecker::CheckMarkup()
                        " has no \"#>\" on its line; the reader "
                        "reads on to the \"#>\" on line " +
                        std::to_string(LineAt(close)) + ", and the text in between does not show");
-        CheckTag(work.substr(word, 4),
-                 close > word + 5 ? work.substr(word + 5, close - word - 5) : "", p);
+        const std::string tag = work.substr(word, 4);
+        const std::string parameter = close > word + 5 ? work.substr(word + 5, close - word - 5) : "";
+        if (tag == "ICON") icons_.push_back(p);
+        if (tag == "FTNM") faces_.emplace(parameter, p);
+        CheckTag(tag, parameter, p);
         p = close + 2;
     }
     if (justifiedAt_ != std::string::npos)
@@ -333,13 +437,15 @@ void DocumentChecker::CheckTag(const std::string& word, const std::string& param
 
 void DocumentChecker::CheckRows(const Article& a)
 {
-    const int32_t column = a.TwoColumns == 1 ? 312 : 632;
+    const int32_t column = ColumnWidth(&a);
+    rows_.assign(size_t(a.ArtLinesNum), 0);
     int row = 0;
     for (int32_t i = 0; i < a.ArtLinesNum;) {
         int32_t right = a.Lines[i].Right;
         int32_t j = i + 1;
         for (; j < a.ArtLinesNum && a.Lines[j].Top == a.Lines[i].Top; ++j)
             if (a.Lines[j].Right > right) right = a.Lines[j].Right;
+        std::fill(rows_.begin() + i, rows_.begin() + j, row);
         ++row;
         if (right > column)
             Report(row, false,
@@ -356,25 +462,93 @@ void DocumentChecker::CheckFaces(const Article& a)
     for (const ArticleFontNode* node = a.Fonts; node; node = node->Next) {
         const std::string face = text::RequestOf(node->Font).Face;
         if (!text::IsFallbackFace(node->Font) || !seen.insert(face).second) continue;
-        size_t cursor = 0;
-        Report(LineOf(("FTNM=" + face).c_str(), &cursor), false,
+        const auto tag = faces_.find(face);
+        Report(tag == faces_.end() ? 1 : LineAt(tag->second), false,
                "face '" + face + "' falls back to " + text::FamilyOf(node->Font));
     }
 }
 
+// Each link at the line of its first segment; a picture's at the line of its ICON tag.
 void DocumentChecker::CheckLinks(const Article& a)
 {
-    size_t cursor = 0;
     const char* last = nullptr;
     for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
         const char* command = a.Lines[i].Command;
         if (!command || command == last) continue;
         last = command;
-        CheckCommand(LineOf(command, &cursor), command);
+        CheckCommand(rows_[size_t(i)] + 1, command);
     }
-    cursor = 0;
-    for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next)
-        if (icon->Command) CheckCommand(LineOf(icon->Command, &cursor), icon->Command);
+    size_t n = 0;
+    for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next, ++n)
+        if (icon->Command) CheckCommand(IconLine(n), icon->Command);
+}
+
+// The main loop turns the page at a left click near either side of the screen, whatever the
+// click also hits: a link that reaches there turns the page as it is followed.
+void DocumentChecker::CheckEdges(int line, const std::string& what, int32_t left, int32_t right)
+{
+    // The mouse is on a link strictly inside it.
+    if (right - 1 > kPageOnEdge)
+        Report(line, false,
+               what + " reaches x " + std::to_string(right) + "; a click on it right of x " +
+                   std::to_string(kPageOnEdge) +
+                   " turns the page on as well as following it: end it at x " +
+                   std::to_string(kPageOnEdge + 1) + " or further left");
+    if (left + 1 < kPageBackEdge)
+        Report(line, false,
+               what + " starts at x " + std::to_string(left) + "; a click on it left of x " +
+                   std::to_string(kPageBackEdge) +
+                   " turns the page back as well as following it: start it at x " +
+                   std::to_string(kPageBackEdge - 1) + " or further right");
+}
+
+void DocumentChecker::CheckTextLinkEdges(const Article& a)
+{
+    // The column each line is drawn in: pages from the top, as the page turns go.
+    columnX_.assign(size_t(a.ArtLinesNum), 0);
+    for (int32_t first = 0; a.TwoColumns == 1 && first < a.ArtLinesNum;) {
+        PageColumn columns[2];
+        const int32_t n = PageColumns(const_cast<Article*>(&a), first, columns);
+        for (int32_t c = 0; c < n; ++c)
+            std::fill(columnX_.begin() + columns[c].First,
+                      columnX_.begin() + columns[c].First + columns[c].Count, columns[c].X);
+        const int32_t next = columns[n - 1].First + columns[n - 1].Count;
+        if (next <= first) break;  // a row higher than the page: the rest as they come
+        first = next;
+    }
+    std::set<std::pair<int, const char*>> seen;  // each link once a row
+    for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
+        const ArticleLine& line = a.Lines[size_t(i)];
+        if (line.IsLink != 1 || !line.Command || !line.Text) continue;
+        int32_t left = 0, right = 0;
+        if (!InkOf(const_cast<Article*>(&a), line, &left, &right) ||
+            !seen.insert({rows_[size_t(i)], line.Command}).second)
+            continue;
+        CheckEdges(rows_[size_t(i)] + 1, "link " + Quoted(SegmentText(line)),
+                   left + columnX_[size_t(i)], right + columnX_[size_t(i)]);
+    }
+}
+
+// A document that does not lay out still names its links: those to members, as the markup
+// has them (a SELC's command, an ICON's third part).
+void DocumentChecker::LinksOfMarkup()
+{
+    for (size_t p = text_.find("<#"); p != std::string::npos; p = text_.find("<#", p + 2)) {
+        const std::string word = text_.substr(p + 2, 4);
+        if (word != "SELC" && word != "ICON") continue;
+        const size_t close = text_.find("#>", p + 2);
+        if (close == std::string::npos) break;
+        if (close < p + 7) continue;
+        std::string command = text_.substr(p + 7, close - p - 7);
+        if (word == "ICON") {
+            const size_t star = command.find('*');
+            const size_t star2 = star == std::string::npos ? star : command.find('*', star + 1);
+            command = star2 == std::string::npos ? "" : command.substr(star2 + 1);
+        }
+        if (CommandIs(command.c_str(), "ART:") && HasMember(command.c_str() + 4))
+            result_.Articles.push_back({LineAt(p), StoredMemberName(command.c_str() + 4)});
+    }
+    result_.Failed = true;
 }
 
 void DocumentChecker::CheckCommand(int line, const char* command)
@@ -382,7 +556,8 @@ void DocumentChecker::CheckCommand(int line, const char* command)
     if (CommandIs(command, "ART:")) {
         const char* target = command + 4;
         if (!HasMember(target))
-            Report(line, true, std::string("ART: target ") + target + " matches no member");
+            Report(line, true,
+                   std::string("ART: target ") + target + " matches no member" + NearMember(target));
         else
             result_.Articles.push_back({line, StoredMemberName(target)});
     } else if (CommandIs(command, "PMSX:")) {
@@ -411,18 +586,17 @@ void DocumentChecker::CheckCommand(int line, const char* command)
 }
 
 // Each picture, and all of them together: the reader decodes a document's pictures at once,
-// within a budget, and stops at the one that passes it.
+// within a budget, and stops at the one that passes it. Then where each stands on the page.
 void DocumentChecker::CheckPictures(const Article& a)
 {
-    size_t cursor = 0;
     std::set<std::string> loaded;  // as the reader shares: names of the icons before
     int64_t pixels = 0;
     bool overBudget = false;
     auto check = [&](int line, const char* name) {
         const DecodedPicture* picture = CheckPicture(line, name);
-        if (!picture || overBudget || loaded.count(StoredMemberName(name))) return;
-        pixels += picture->Pixels;
-        if (pixels <= kDocumentPicturePixels) return;
+        if (!picture || overBudget || loaded.count(StoredMemberName(name))) return picture;
+        pixels += int64_t{picture->Width} * picture->Height;
+        if (pixels <= kDocumentPicturePixels) return picture;
         overBudget = true;
         try {
             PicturesOverBudget(name, pixels);
@@ -430,13 +604,85 @@ void DocumentChecker::CheckPictures(const Article& a)
             Report(line, true,
                    "picture " + std::string(name) + ": " + OneLineMessage(fatal.Full()));
         }
+        return picture;
     };
-    for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next) {
-        const int line = LineOf(icon->Name, &cursor);
-        check(line, icon->Name);
-        if (icon->HasHover) check(line, icon->HoverName);
+    size_t n = 0;
+    for (const ArticleIcon* icon = a.Icons; icon; icon = icon->Next, ++n) {
+        const int line = IconLine(n);
+        const DecodedPicture* picture = check(line, icon->Name);
+        const DecodedPicture* hover = icon->HasHover ? check(line, icon->HoverName) : nullptr;
         loaded.insert(StoredMemberName(icon->Name));
         if (icon->HasHover) loaded.insert(StoredMemberName(icon->HoverName));
+        if (picture) CheckPlace(a, *icon, line, icon->Name, *picture);
+        if (hover && (!picture || hover->Width != picture->Width || hover->Height != picture->Height))
+            CheckPlace(a, *icon, line, icon->HoverName, *hover);
+    }
+}
+
+// Where a picture stands: inside its column, over no text (pictures are drawn after the
+// text, over it), and as a link not out at the page-turning edges.
+void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int line,
+                                 const char* picture, const DecodedPicture& p)
+{
+    const std::string name = "picture " + std::string(picture);
+    const std::string size = std::to_string(p.Width) + " x " + std::to_string(p.Height);
+    // In the half view the page turns by halves of 320, each showing a column's width.
+    const bool halves = a.TwoColumns == 1 || a.HalfPage == 1;
+    const int32_t column = halves ? kTwoColumnWidth : kColumnWidth;
+    const int32_t right = icon.X + p.Width;
+    if (right > column) {
+        const char* what = a.TwoColumns == 1    ? "the reader draws it over the other column"
+                           : a.HalfPage == 1 && right <= kColumnWidth
+                               ? "in the half view the reader draws it over the other half"
+                           : right > FrameWidth ? "the reader cuts it at the screen's edge"
+                                                : "the reader draws it over the panel's edge";
+        Report(line, false,
+               name + " (" + size + ") reaches x " + std::to_string(right) +
+                   ", past its column (" + std::to_string(column) + "); " + what +
+                   ": make it at most " + std::to_string(column - icon.X) + " pixels wide" +
+                   (icon.X > 0 ? " or place it further left" : ""));
+    }
+    // The lines from its own row down (the layout's rows come top to bottom), the first of
+    // them with text it covers.
+    const ArticleLine* lines = a.Lines;
+    const int32_t own = int32_t(
+        std::lower_bound(lines, lines + a.ArtLinesNum, icon.Y,
+                         [](const ArticleLine& l, int32_t y) { return l.Top < y; }) -
+        lines);
+    int32_t row = -1;
+    for (int32_t i = own; i < a.ArtLinesNum && row < 0; ++i) {
+        const ArticleLine& l = lines[i];
+        if (l.Top >= icon.Y + p.Height) break;
+        int32_t left = 0, inkRight = 0;
+        if (l.Left < right && l.Right > icon.X &&
+            InkOf(const_cast<Article*>(&a), l, &left, &inkRight) && left < right &&
+            inkRight > icon.X)
+            row = rows_[size_t(i)];
+    }
+    const bool inRow = own < a.ArtLinesNum && lines[own].Top == icon.Y;
+    if (row >= 0) {
+        // Rows as high as the one it stands in, enough to pass its bottom.
+        const int32_t rowBottom = inRow ? lines[own].Bottom : icon.Y;
+        const int32_t height = std::max(1, rowBottom - icon.Y);
+        const int32_t rows = (icon.Y + p.Height - rowBottom + height - 1) / height;
+        if (row + 1 == line)
+            Report(line, false,
+                   name + " (" + size +
+                       ") is drawn over the text after it on its line (pictures are drawn over "
+                       "the text): start that text right of x " +
+                       std::to_string(right));
+        else
+            Report(line, false,
+                   name + " (" + size + ") is drawn over the text of line " +
+                       std::to_string(row + 1) + " (pictures are drawn over the text); it takes " +
+                       std::to_string(rows) + " rows of " + std::to_string(height) +
+                       " pixels below its own line: leave them empty from x " +
+                       std::to_string(icon.X) + " to " + std::to_string(right));
+    }
+    if (icon.Command) {
+        // In the column of the row it stands in.
+        const int32_t x = inRow ? columnX_[size_t(own)] : 0;
+        CheckEdges(line, name + " (a link)", icon.X + x, right + x);
     }
 }
 
@@ -444,7 +690,7 @@ void DocumentChecker::CheckPictures(const Article& a)
 const DocumentChecker::DecodedPicture* DocumentChecker::CheckPicture(int line, const char* name)
 {
     if (!HasMember(name)) {
-        Report(line, true, std::string("picture ") + name + " matches no member");
+        Report(line, true, std::string("picture ") + name + " matches no member" + NearMember(name));
         return nullptr;
     }
     const std::string stored = StoredMemberName(name);
@@ -454,7 +700,8 @@ const DocumentChecker::DecodedPicture* DocumentChecker::CheckPicture(int line, c
         Picture picture{};
         try {
             LoadPicture(name, &picture);
-            decoded.Pixels = int64_t{picture.Width} * picture.Height;
+            decoded.Width = picture.Width;
+            decoded.Height = picture.Height;
             std::free(picture.Pixels);
         } catch (const FatalErrorThrown& fatal) {
             decoded.Why = OneLineMessage(fatal.Full());

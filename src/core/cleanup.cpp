@@ -152,9 +152,9 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
         if (owner <= 0 || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
         struct stat st;
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        if (::lstat(it->path().string().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::geteuid())
-            ::unlink(it->path().c_str());
+            ::unlink(it->path().string().c_str());
     }
 }
 
@@ -186,7 +186,7 @@ std::string CreateTemporaryFile(const std::string& name, int* fd)
         // Once a run: the preview makes one on every save, and $TMPDIR may be a large folder.
         static std::set<std::string> swept;
         std::lock_guard lock(g_lock);
-        if (swept.insert(folder / name).second) RemoveStaleTemporaries(folder, name);
+        if (swept.insert((folder / name).string()).second) RemoveStaleTemporaries(folder, name);
     }
     std::string path = (folder / (name + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     *fd = ::mkostemp(path.data(), O_CLOEXEC);

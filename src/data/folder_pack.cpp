@@ -41,7 +41,7 @@ constexpr uint64_t kLargestArchive = 0x7FFFFFFFu;
 std::vector<uint8_t> ReadMemberFile(const std::string& name, const fs::path& path, uint64_t room)
 {
     std::string why;
-    const int fd = plat::OpenRegularFile(path.c_str(), &why);
+    const int fd = plat::OpenRegularFile(path.string().c_str(), &why);
     if (fd < 0) FatalErrorAt("Cannot read file !", PrintableText(path.string()), why);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -143,7 +143,7 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
             Skip(path, "not a regular file");  // a FIFO would block the packing for ever
         }
     }
-    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
+    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.string().c_str());
 }
 
 // The files under `folder` with their member names, in byte order of the names.
@@ -305,7 +305,7 @@ std::string PackFolderToTemporary(const char* folder,
 {
     const auto members = FolderMembers(folder, true, nullptr, leaveOut);
     int fd = -1;
-    const std::string path = CreateTemporaryFile(kTemporaryName, &fd);
+    std::string path = CreateTemporaryFile(kTemporaryName, &fd);
     if (path.empty()) FatalError("Cannot create resource file !");
     // Gone again unless it is finished; a fatal error that throws (the preview) passes here.
     struct Unfinished {

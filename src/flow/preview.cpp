@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/printable.h"
@@ -18,8 +19,8 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "check/diagnose.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -159,11 +160,8 @@ void KeepRow(Article* article, int32_t row)
     if (article->TopRow < 0) article->TopRow = 0;
 }
 
-Article* OpenNextDocument(const char* path)
+Article* PreviewOpened(const char* path, Article* article, const std::string& failure)
 {
-    if (!g_active) return OpenDocument(path);
-    std::string failure;
-    Article* article = TryOpenDocument(path, &failure);
     if (!article) {
         ExplainDocument(path, failure);
         // With no page on screen yet there is none to go on with: the reader stops on it.
@@ -221,7 +219,9 @@ void RefreshPreview()
         ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
-    Article* fresh = OpenNextDocument(ArticlePointer->FileName);
+    std::string failure;
+    const char* path = ArticlePointer->FileName;
+    Article* fresh = PreviewOpened(path, OpenDocument(path, &failure), failure);
     if (!fresh) {
         FreeScreenImages();
         Swap(old);

@@ -4,12 +4,17 @@
 // "all") or `mivora --verbose` (every channel).
 #pragma once
 
+// The printf checked against: the C library's (on Windows the C99 one, see win/posix.h).
+#ifndef MIVORA_PRINTF_FORMAT
+#define MIVORA_PRINTF_FORMAT printf
+#endif
+
 enum class LogChannel { App, Flow, Viewer, Article, Sound, Data, Setup, Platform, Count };
 
 // Always printed, exactly as formatted.
-void LogLine(LogChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogLine(LogChannel channel, const char* format, ...) __attribute__((format(MIVORA_PRINTF_FORMAT, 2, 3)));
 // Printed only when the channel's detail is on, as "CHANNEL: TEXT\n".
-void LogDetail(LogChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogDetail(LogChannel channel, const char* format, ...) __attribute__((format(MIVORA_PRINTF_FORMAT, 2, 3)));
 bool LogDetailOn(LogChannel channel);
 // Turns on the channels of a list as MIVORA_LOG names them ("viewer,sound", "all"; names
 // that mean nothing are passed over), besides those the environment names.

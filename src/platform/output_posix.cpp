@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,8 +81,8 @@ mode_t Umask()
     return mask;
 }
 
-// Everything under the open folder `fd` removed; async-signal-safe (getdents64 into a buffer
-// on the stack).
+// Everything under the open folder `fd` removed; async-signal-safe (getdents64, a bare system
+// call, into a buffer on the stack).
 void EmptyFolderNow(int fd, int depth)
 {
     struct Dirent64 {
@@ -99,7 +98,8 @@ void EmptyFolderNow(int fd, int depth)
         removed = false;
         ::lseek(fd, 0, SEEK_SET);
         for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            // (glibc's takes a void*, musl's a dirent*; both fill in 64-bit records)
+            const long n = ::getdents64(fd, reinterpret_cast<dirent*>(buffer), sizeof buffer);
             if (n <= 0) break;
             for (long at = 0; at < n;) {
                 const auto* entry = reinterpret_cast<const Dirent64*>(buffer + at);
@@ -222,6 +222,11 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     const bool exists = ::fstatat(folder, file, &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
         return Fail(why, "it exists and is not a regular file");
+    // A link to a device or a FIFO (/dev/stdout) is no file of anyone's to replace.
+    struct stat named;
+    if (exists && S_ISLNK(old.st_mode) && ::fstatat(folder, file, &named, 0) == 0 &&
+        !S_ISREG(named.st_mode))
+        return Fail(why, "it is a link to something that is not a regular file");
     const std::string temporary = TemporaryName();
     const int fd = ::openat(folder, temporary.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -318,7 +323,7 @@ std::vector<std::string> OutputFolder::List(const std::string& name) const
         return names;
     }
     while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
             names.push_back(entry->d_name);
     ::closedir(dir);
     std::sort(names.begin(), names.end());

@@ -118,6 +118,11 @@ bool WriteAndClose(int fd, const void* data, size_t size)
     return error == 0;
 }
 
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool ReplaceFile(const std::string& path, const void* data, size_t size)
 {
     const std::string fresh = path + ".new";
@@ -131,7 +136,7 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size)
         const int error = errno;
         ::close(fd);
         errno = error;
-    } else if (WriteAndClose(fd, data, size) && std::rename(fresh.c_str(), path.c_str()) == 0) {
+    } else if (WriteAndClose(fd, data, size) && RenameOver(fresh, path)) {
         return true;
     }
     const int error = errno;

@@ -19,6 +19,12 @@ backslash() {
     echo a >in/PICS/dog.png
     echo b >'in/PICS\dog.png'
 }
+# A terminal's escape in the names: written as \xHH, as list writes them.
+escape_case() {
+    mkdir -p in/PICS
+    echo a >in/PICS/$'\e[31m'cat.png
+    echo b >in/PICS/$'\e[31m'Cat.png
+}
 # Links that stay inside are followed; one back into a directory being walked is not.
 link_loop() {
     mkdir -p in/a
@@ -65,6 +71,7 @@ while IFS='|' read -r case first second; do
 done <<'EOF'
 same_case|PICS/Cat.png|PICS/cat.png
 backslash|PICS/dog.png|PICS\dog.png
+escape_case|PICS/\x1b[31mCat.png|PICS/\x1b[31mcat.png
 EOF
 
 # Packed, with exactly these members.
@@ -113,6 +120,37 @@ set -e
     echo "FAIL pack on a full disk: status $status, $(cat stderr), $(ls)"
     failures=$((failures + 1))
 }
+# A file larger than any archive (sparse, 3 GB) is refused by its size, naming it, before a
+# byte of it is read (a memory limit far below its size shows it).
+rm -rf in
+mkdir in
+echo x >in/a.txt
+truncate -s 3G in/huge.bin
+set +e
+(ulimit -v 1000000; "$tool" pack in huge.rs >stdout 2>stderr)
+status=$?
+set -e
+[ "$status" = 1 ] && [ ! -e huge.rs ] &&
+    grep -qxF 'mivora-tool: File does not fit the resource format ! [huge.bin: 3221225472 bytes, more than an archive of 2 GiB can hold]' stderr || {
+    echo "FAIL pack of a 3 GB file: status $status, $(cat stderr)"
+    failures=$((failures + 1))
+}
+# Names with a terminal's control bytes are written as \xHH on stderr, as list writes them.
+rm -rf in
+mkdir in
+echo x >in/a.txt
+echo y >"in/.title"$'\e]0;owned\a'
+echo z >in/backup$'\e[2J'~
+"$tool" pack in esc.rs 2>stderr
+[ -z "$(LC_ALL=C grep -P '[\x00-\x08\x0b-\x1f\x7f]' stderr)" ] &&
+    grep -qxF 'mivora-tool: left out in/.title\x1b]0;owned\x07: a dot file or folder' stderr &&
+    grep -qxF 'mivora-tool: left out in/backup\x1b[2J~: an editor'"'"'s backup' stderr || {
+    echo "FAIL names with control bytes: $(od -c stderr | head)"
+    failures=$((failures + 1))
+}
+rm -rf in
+mkdir in
+echo x >in/a.txt
 mkfifo pipe.rs
 set +e
 timeout 20 "$tool" pack in pipe.rs 2>stderr

@@ -11,9 +11,9 @@ cp "$MIVORA_BUILD_DIR"/issue/Msx?.xm stage/
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_STATE_HOME=$WORK/home/.state
 mkdir -p "$HOME"
 
-# The menu's one link, on its first row.
+# The menu's one link, on its first row, clear of the page-turning edge (check warns of it).
 link_menu() {
-    printf '<#TITL=Menu#><#SELC=%s#>follow me<#ENDS#>\r\n' "$1" >stage/ARTS/menu.lg2
+    printf '<#TITL=Menu#>  <#SELC=%s#>follow me<#ENDS#>\r\n' "$1" >stage/ARTS/menu.lg2
 }
 printf '<#TITL=Help#>help\r\n' >stage/ARTS/help.txt
 printf '<#TITL=Picture#><#ICON=PICS/gone.png#>\r\n' >stage/ARTS/pic.txt

@@ -1,6 +1,9 @@
 // Code page 437 against Unicode: typed characters, text for the clipboard, capitals folded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/text/text.h"
@@ -93,6 +96,30 @@ TEST(CodePage437, EveryCharacterWithNoPlaceIsFound)
         }
         for (const char* b = n.Bytes; *b; ++b) EXPECT_TRUE(*b >= 0x20 && *b < 0x7F) << n.Name;
     }
+}
+
+// The guide lists every neighbour, as this table says, between its two markers.
+TEST(CodePage437, TheGuideListsEveryNeighbour)
+{
+    std::string table = "| Character | | Name | Becomes |\n|---|---|---|---|\n";
+    for (const text::Neighbour& n : text::CodePage437Neighbours()) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(n.Character));
+        std::string shown;
+        text::AppendUtf8(shown, n.Character);
+        table += std::string("| ") + code + " | " + (n.Bytes[0] == ' ' || !n.Bytes[0] ? "" : shown) +
+                 " | " + n.Name + " | " + (std::string(n.Bytes) == " " ? "a space"
+                                   : n.Bytes[0]    ? "`" + std::string(n.Bytes) + "`"
+                                                   : "nothing") +
+                 " |\n";
+    }
+    std::ifstream file(MIVORA_SOURCE_DIR "/docs/authoring.md");
+    const std::string guide((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- code page 437 neighbours -->\n", end = "<!-- end of code page 437 neighbours -->";
+    const size_t from = guide.find(begin), to = guide.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(guide.substr(from + begin.size(), to - from - begin.size()), table);
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ TEST(Writer, RefusesWhatIsNoFileWithoutOpeningIt)
     std::string why;
     EXPECT_FALSE(plat::WriteFileAt((dir.path() / "pipe").string(), "x", 1, &why));
     EXPECT_EQ(why, "it exists and is not a regular file");
+    // A link to a device (as /dev/stdout is) stays, and the device is not written to.
+    fs::create_symlink("/dev/null", dir.path() / "null");
+    EXPECT_FALSE(plat::WriteFileAt((dir.path() / "null").string(), "x", 1, &why));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "null"));
     plat::OutputFolder folder;
     ASSERT_TRUE(folder.Open(dir.path().string(), &why));
     for (const char* name : {"../escape", "a//b", "./a", "", "a/", "/escape"})

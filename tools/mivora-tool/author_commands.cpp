@@ -1,21 +1,16 @@
 // new and unpack: an issue folder written from nothing, by our generators or from an archive.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "art.h"
 #include "commands.h"
-#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/printable.h"
 #include "data/archive.h"
@@ -23,7 +18,6 @@
 #include "music.h"
 #include "output.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/text/text.h"
 #include "starter.h"
 

@@ -27,23 +27,23 @@
 #include "platform/files.h"
 #include "sound/player.h"
 #include "check/diagnose.h"
+#include "check/messages.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kHistoryLimit = 32;
 // Documents shown at each end of a path of links longer than twice this.
 constexpr size_t kPathEnds = 8;
 
-int g_errors = 0;
-std::vector<Finding> g_findings;  // written sorted once the issue is checked
+// Written sorted, and its errors counted, once the issue is checked.
+std::vector<Finding> g_findings;
 
 void Report(const std::string& member, int line, bool error, const std::string& text)
 {
     g_findings.push_back({member, line, error, text});
-    if (error) ++g_errors;
 }
 void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
 void Warning(const std::string& member, int line, const std::string& text) { Report(member, line, false, text); }
@@ -221,12 +221,12 @@ std::string PathText(const std::vector<const std::string*>& path)
 }
 
 const std::string kHistoryText =
-    "the reader keeps the " + std::to_string(kHistoryLimit) + " most recent documents";
+    "the reader keeps the " + std::to_string(HistorySize) + " most recent documents";
 
 class IssueChecker {
 public:
     IssueChecker(BitmapFont* font, Modules* modules)
-        : documents_(font, kViewTop, kViewBottom), modules_(modules)
+        : documents_(font, ViewTop, ViewBottom), modules_(modules)
     {
     }
 
@@ -239,6 +239,7 @@ public:
         // Documents reached while checking join the end of the list.
         for (size_t next = 0; next < order_.size(); ++next)
             CheckDocument(std::string(order_[next]), true);
+        CheckBehindErrors();
         CheckUnreached();
         CheckDepth();
         CheckCycles();
@@ -259,10 +260,7 @@ private:
     void CheckDocument(const std::string& member, bool reached)
     {
         DocumentChecker::Result result = documents_.Check(member);
-        for (Finding& finding : result.Findings) {
-            g_errors += finding.Error;
-            g_findings.push_back(std::move(finding));
-        }
+        for (Finding& finding : result.Findings) g_findings.push_back(std::move(finding));
         if (modules_)
             for (const DocumentChecker::Link& module : result.Modules)
                 modules_->Check(member, module.Line, module.Target);
@@ -270,8 +268,23 @@ private:
         for (const DocumentChecker::Link& link : result.Articles) {
             links_.push_back({member, link.Line, link.Target});
             Reach(link.Target);
+            if (result.Failed) behindError_.emplace(link.Target, member);
+            else linked_.insert(link.Target);
         }
     }
+
+    // What the links of a document with an error lead to: reached once it is mended.
+    void CheckBehindErrors()
+    {
+        for (const auto& [document, from] : behindError_)
+            if (!linked_.count(document) && document != Menu() && document != Help())
+                Warning(document, 1,
+                        "the links to this article are in " + from +
+                            ", which has an error; the reader reaches it once that is mended");
+    }
+
+    static std::string Menu() { return StoredMemberName("ARTS/menu.lg2"); }
+    static std::string Help() { return StoredMemberName("ARTS/help.txt"); }
 
     void CheckUnreached()
     {
@@ -293,8 +306,8 @@ private:
         std::unordered_map<std::string, const Link*> via;  // how the walk first got there
         std::unordered_map<std::string, int> depth;
         std::vector<const std::string*> queue;
-        const std::string menu = StoredMemberName("ARTS/menu.lg2");
-        const std::string help = StoredMemberName("ARTS/help.txt");
+        const std::string menu = Menu();
+        const std::string help = Help();
         if (!reached_.count(menu)) return;
         depth[menu] = 0;
         queue.push_back(&*reached_.find(menu));
@@ -311,7 +324,7 @@ private:
                 depth[link->To] = depth[from] + 1;
                 via[link->To] = link;
                 queue.push_back(&link->To);
-                if (depth[link->To] != kHistoryLimit + 1) continue;
+                if (depth[link->To] != HistorySize + 1) continue;
                 std::vector<const std::string*> path = {&link->To};
                 for (auto step = via.find(link->To); step != via.end();
                      step = via.find(*path.back()))
@@ -320,19 +333,23 @@ private:
                 if (*path.back() != menu) path.push_back(&*reached_.find(menu));
                 std::reverse(path.begin(), path.end());
                 Warning(link->From, link->Line,
-                        "ART: links lead " + std::to_string(kHistoryLimit + 1) +
+                        "ART: links lead " + std::to_string(HistorySize + 1) +
                             " documents deep (" + PathText(path) + "); " + kHistoryText +
                             ", so from the last one Esc no longer leads back to " + *path.front());
             }
         }
     }
 
-    // Each ART: link that closes a cycle, found once by a walk from the menu. The walk keeps
-    // its own stack: a chain of thousands of documents is no deeper for it than one.
+    // Each ART: link that closes a cycle, found once by a walk from the menu. A way back is
+    // no round: links to the contents and the help page (where every reader returns), and a
+    // link back to the document the walk came from. The walk keeps its own stack: a chain of
+    // thousands of documents is no deeper for it than one.
     void CheckCycles()
     {
+        const std::string menu = Menu(), help = Help();
         std::unordered_map<std::string, std::vector<const Link*>> out;  // in the order found
-        for (const Link& link : links_) out[link.From].push_back(&link);
+        for (const Link& link : links_)
+            if (link.To != menu && link.To != help) out[link.From].push_back(&link);
         const std::vector<const Link*> none;
         std::unordered_map<std::string, int> state;     // 1 on the walk's path, 2 done
         std::unordered_map<std::string, size_t> depth;  // place on the path
@@ -362,7 +379,7 @@ private:
                 const int to = state[link.To];
                 if (to == 0) {
                     enter(link.To);
-                } else if (to == 1) {
+                } else if (to == 1 && depth[link.To] + 2 != path.size()) {
                     std::vector<const std::string*> cycle;
                     for (size_t i = depth[link.To]; i < path.size(); ++i)
                         cycle.push_back(path[i].Document);
@@ -370,7 +387,7 @@ private:
                     Warning(
                         link.From, link.Line,
                         "ART: links go round (" + PathText(cycle) + "); " + kHistoryText +
-                            ", so after " + std::to_string(kHistoryLimit) +
+                            ", so after " + std::to_string(HistorySize) +
                             " steps round Esc no longer leads back to where the reader came in");
                 }
             }
@@ -382,6 +399,8 @@ private:
     std::vector<std::string> order_;
     std::set<std::string> reached_;
     std::vector<Link> links_;
+    std::map<std::string, std::string> behindError_;  // reached through a document with an error
+    std::set<std::string> linked_;                    // reached through one without
 };
 
 }  // namespace
@@ -453,7 +472,6 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
     SetUpText();
-    g_errors = 0;
 
     CheckNames();
     BitmapFont font{};
@@ -468,14 +486,23 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
     checker.Run();
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
-    for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
-    if (warnings) *warnings = int(g_findings.size()) - g_errors;
+    int errors = 0;
+    for (const Finding& finding : g_findings) {
+        std::printf("%s\n", FindingLine(finding).c_str());
+        errors += finding.Error;
+    }
+    if (warnings) *warnings = int(g_findings.size()) - errors;
     g_findings.clear();
-    return g_errors;
+    return errors;
 }
 
 int ToolCheck(int argc, char** argv)
 {
+    // --messages: what check can say, for the guide.
+    if (argc == 1 && !std::strcmp(argv[0], "--messages")) {
+        std::fputs(CheckMessagesMarkdown().c_str(), stdout);
+        return 0;
+    }
     // --strict, for a build script: a warning fails it too.
     bool strict = false;
     std::vector<const char*> paths;

@@ -57,9 +57,6 @@ struct BitmapFont;
 void SetUpText();
 // The magazine's font when the archive has it, else a blank one of the same cell.
 void LoadToolFont(BitmapFont* font);
-// The view the main loop lays documents out for.
-constexpr int32_t kViewTop = 60;
-constexpr int32_t kViewBottom = 396;
 // Opens an archive, or says that a folder was given instead.
 void OpenToolArchive(const char* path);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive

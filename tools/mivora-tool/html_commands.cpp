@@ -56,7 +56,7 @@ std::string SafeName(const std::string& member)
 
 namespace {
 
-constexpr int32_t kViewHeight = kViewBottom - kViewTop;
+constexpr int32_t kViewHeight = ViewBottom - ViewTop;
 constexpr int32_t kColumnStep = 320;  // the second column of a two-column page
 
 std::string Format(const char* format, auto... values)
@@ -200,7 +200,7 @@ public:
                                    : NameOf(document, ".html");
             static Article article;
             article = Article{};
-            ScanArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
+            ScanArticle(&article, document.c_str(), ViewTop, ViewBottom, font_);
             titles_[document] = article.Title[0] ? std::string(article.Title) : document;
             ReleaseArticle(&article);
         }
@@ -247,7 +247,7 @@ private:
                                                        colour, 0, 0);
         if (std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0; })) return {};
         const std::string key(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 2);
-        const std::string file = "pics/text-" + ShortHash(Format("%d:", *width) + key) + ".png";
+        std::string file = "pics/text-" + ShortHash(Format("%d:", *width) + key) + ".png";
         if (textPictures_.insert(file).second)
             out_->Write(file, EncodePng555Small(*width, font_->Height, pixels.data(), true));
         return file;
@@ -609,7 +609,7 @@ private:
     {
         static Article article;
         article = Article{};
-        LayoutArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
+        LayoutArticle(&article, document.c_str(), ViewTop, ViewBottom, font_);
         const std::string title = titles_[document];
         descriptions_ = Descriptions(document);
 

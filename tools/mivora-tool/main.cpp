@@ -55,14 +55,14 @@ void PrintUsage(std::FILE* to)
     const fs::path guide = share / "doc" / "mivora" / "authoring.md";
     const fs::path sample = share / "mivora" / "mivora.rs";
     if (!error && fs::is_regular_file(guide, error))
-        std::fprintf(to, "Writing an issue, every tag and every file: %s\n", guide.c_str());
+        std::fprintf(to, "Writing an issue, every tag and every file: %s\n", guide.string().c_str());
     else
         std::fprintf(to,
                      "Writing an issue, every tag and every file: docs/authoring.md in Mivora's "
                      "source;\n  installed, PREFIX/share/doc/mivora/authoring.md "
                      "(/usr/share/doc/mivora/authoring.md from the package)\n");
     if (!error && fs::is_regular_file(sample, error))
-        std::fprintf(to, "The sample issue: %s\n", sample.c_str());
+        std::fprintf(to, "The sample issue: %s\n", sample.string().c_str());
 }
 
 // The "ERROR" box of a failure: its reason as one plain line on stderr.

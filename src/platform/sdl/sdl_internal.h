@@ -101,7 +101,8 @@ bool IsMainThread();
 // Any thread.
 void PushUser(int code, void* data1 = nullptr, void* data2 = nullptr);
 // Runs `work` on the main thread and waits for it (bounded, so a busy main thread cannot
-// hang an exit path). Any thread.
+// hang an exit path): `work` may run after the wait has given up, so it holds copies of what
+// it uses, never references into the caller's frame. Any thread.
 void RunOnMain(std::function<void()> work);
 void Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Keys and the mouse go through the queue that lets a release wait for the worker.
