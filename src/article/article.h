@@ -116,6 +116,8 @@ inline int32_t ColumnWidth(const Article* article)
 // `article` is allocated by the caller (zero-filled); fully laid out, pictures loaded.
 Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                        BitmapFont* bitFont);
+// Frees what the document owns, not the record.
+void ReleaseArticle(Article* article);
 // The layout's first step alone: segments at their natural widths (rows not yet justified),
 // icons placed but their pictures not loaded. The checker reads rows and pictures from it.
 Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
@@ -194,8 +196,6 @@ int32_t PageColumns(Article* article, int32_t firstIndex, PageColumn columns[2])
 // DrawArticleLine spaces them.
 void SegmentSpan(Article* article, const ArticleLine* line, int32_t from, int32_t to, int32_t* x0,
                  int32_t* x1);
-// Frees what the document owns, not the record.
-void ReleaseArticle(Article* article);
 
 // ---- Text export -------------------------------------------------------------------------------
 extern int32_t ExportCounter;

@@ -442,6 +442,36 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
     return article;
 }
 
+void ReleaseArticle(Article* article)
+{
+    std::free(article->FileData);
+    article->FileData = nullptr;
+    // Segment texts live in the block of the line table. Segments of one link share its
+    // command and follow each other in the table.
+    const char* lastCommand = nullptr;
+    for (int32_t i = 0; i < article->ArtLinesNum; ++i) {
+        ArticleLine& line = article->Lines[i];
+        if (line.Command && line.Command != lastCommand) {
+            lastCommand = line.Command;
+            std::free(line.Command);
+        }
+    }
+    if (CompatibleHDC && DefaultFont) text::SelectFont(CompatibleHDC, DefaultFont);
+    PageDrawing.SelectedFont = DefaultFont;
+    ArticleFontNode* node = article->Fonts;
+    while (node) {
+        ArticleFontNode* next = node->Next;
+        text::DeleteFont(node->Font);
+        std::free(node);
+        node = next;
+    }
+    article->Fonts = nullptr;
+    FreeArticleIcons(article);
+    std::free(article->Lines);
+    article->Lines = nullptr;
+    article->ArtLinesNum = 0;
+}
+
 Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                      BitmapFont* bitFont)
 {

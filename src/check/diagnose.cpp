@@ -15,6 +15,7 @@
 #include "core/printable.h"
 #include "data/archive.h"
 #include "data/picture.h"
+#include "platform/platform.h"
 #include "platform/text/text.h"
 #include "viewer/viewer.h"
 
@@ -173,7 +174,7 @@ void SortFindings(std::vector<Finding>* findings)
 
 bool WebLinkable(const char* target)
 {
-    for (const char* scheme : {"http:", "https:", "mailto:"})
+    for (const char* scheme : plat::WebLinkSchemes)
         if (strncasecmp(target, scheme, std::strlen(scheme)) == 0) return true;
     return false;
 }

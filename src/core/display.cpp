@@ -74,7 +74,7 @@ void InitDisplay()
     DisplayInitialised = 1;
     plat::ScreenLayout layout = plat::ScreenLayout::Rgb555;
     std::string error;
-    if (!plat::OpenDisplay(WindowedMode, Settings.WaitVsync == 1, Settings.UseBltFast == 1, layout,
+    if (!plat::OpenDisplay(WindowedMode, RunSettings.WaitVsync == 1, RunSettings.UseBltFast == 1, layout,
                            error)) {
         lock.unlock();
         FatalError(error.c_str());
@@ -100,7 +100,7 @@ void PresentFrame(const uint16_t* pixels)
         uint8_t* out = target + static_cast<ptrdiff_t>(y) * pitch;
         switch (PixelFormat) {
         case 1:
-            if (Settings.UseMMX != 0)
+            if (RunSettings.UseMMX != 0)
                 ConvertRow565Words64(row, reinterpret_cast<uint16_t*>(out), FrameWidth);
             else
                 ConvertRow565Words32(row, reinterpret_cast<uint16_t*>(out), FrameWidth);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/printable.h"
@@ -18,8 +19,8 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "check/diagnose.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void ShowInTitle(Article* article, const std::string& text, size_t others = 0)
 
 void ShowProblem(const std::string& text)
 {
-    LogLine(LogChannel::Flow, "mivora: %s\n", PrintableText(text).c_str());
+    LogLine("mivora: %s\n", PrintableText(text).c_str());
     if (ArticlePointer)
         ShowInTitle(ArticlePointer, text);
     else
@@ -72,7 +73,7 @@ std::string Diagnose(const char* path, bool pictures, size_t* count)
     if (findings.empty()) return {};
     const Finding* first = &findings.front();
     for (const Finding& finding : findings) {
-        LogLine(LogChannel::Flow, "mivora: %s\n", FindingLine(finding).c_str());
+        LogLine("mivora: %s\n", FindingLine(finding).c_str());
         if (finding.Error && !first->Error) first = &finding;
     }
     return FindingLine(*first);
@@ -133,8 +134,7 @@ void OpenPreview(const std::string& folder, bool cp437)
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
     // ever otherwise.
     if (!plat::WatchFolder(folder, Ignored))
-        LogLine(LogChannel::Flow, "mivora: cannot watch %s; changes show after a restart\n",
-                folder.c_str());
+        LogLine("mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
 }
 
 bool PreviewActive() { return g_active; }
@@ -159,11 +159,8 @@ void KeepRow(Article* article, int32_t row)
     if (article->TopRow < 0) article->TopRow = 0;
 }
 
-Article* OpenNextDocument(const char* path)
+Article* PreviewOpened(const char* path, Article* article, const std::string& failure)
 {
-    if (!g_active) return OpenDocument(path);
-    std::string failure;
-    Article* article = TryOpenDocument(path, &failure);
     if (!article) {
         ExplainDocument(path, failure);
         // With no page on screen yet there is none to go on with: the reader stops on it.
@@ -190,8 +187,7 @@ void RefreshPreview()
     // While it is gone the reload shows why in the title line; this says it once.
     if (plat::FolderPresent() != g_present) {
         g_present = !g_present;
-        LogLine(LogChannel::Flow,
-                g_present ? "mivora: %s is back and watched again\n"
+        LogLine(g_present ? "mivora: %s is back and watched again\n"
                           : "mivora: %s is gone; it is watched again when it comes back\n",
                 g_folder.c_str());
     }
@@ -221,7 +217,9 @@ void RefreshPreview()
         ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
-    Article* fresh = OpenNextDocument(ArticlePointer->FileName);
+    std::string failure;
+    const char* path = ArticlePointer->FileName;
+    Article* fresh = PreviewOpened(path, OpenDocument(path, &failure), failure);
     if (!fresh) {
         FreeScreenImages();
         Swap(old);

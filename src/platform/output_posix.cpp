@@ -323,7 +323,7 @@ std::vector<std::string> OutputFolder::List(const std::string& name) const
         return names;
     }
     while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
             names.push_back(entry->d_name);
     ::closedir(dir);
     std::sort(names.begin(), names.end());

@@ -24,6 +24,10 @@ int ShowCursor(bool show);
 // Opens a URL or mail address in the desktop's handler, without waiting and never through
 // a shell.
 void ShellOpen(const char* target);
+// What a link may open from a web page (the browser reader's page gets this list from the
+// build, and the web edition and check hold links to it): web pages and mail messages, by the
+// scheme in front, in any case. A javascript: or data: address would run in the page.
+constexpr const char* WebLinkSchemes[] = {"http:", "https:", "mailto:"};
 // A file the reader asked for (a saved article, a screenshot) has been written: the browser
 // hands it over as a download; on the desktop it stays where it is.
 void FileSaved(const std::string& path);

@@ -41,7 +41,7 @@ std::string SaveScreenshot(const uint16_t* frame, std::string& error)
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = PicturesFolder() + "/mivora-" + stamp;
     for (int n = 1; n < 1000; ++n) {
-        const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+        std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
         // A new name of its own: an existing file, or a link planted there, is never opened.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {

@@ -34,7 +34,7 @@ int32_t SlideSpeed()
 {
     // Anything but a positive speed would never finish the slide. The file is not checked:
     // a whole screen or more slides in no frames, capped so that no offset overflows.
-    const int32_t s = Settings.SoftScrollSpeed;
+    const int32_t s = RunSettings.SoftScrollSpeed;
     if (s < 1) return 4;
     return s < FrameWidth ? s : FrameWidth;
 }

@@ -8,6 +8,12 @@ struct Article;
 struct ArticleLine;
 class StepClock;
 
+// The rows of the frame a document shows in, which every document is laid out for.
+constexpr int32_t ViewTop = 60;
+constexpr int32_t ViewBottom = 396;
+// The documents Esc goes back through; a longer chain of links forgets its oldest.
+constexpr int32_t HistorySize = 32;
+
 // ---- The viewer's state: requests between it and the main loop, the page saved for a slide ----
 // Owner: the viewer (src/viewer); the main loop raises and takes its requests through the
 // functions below.

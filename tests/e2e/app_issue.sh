@@ -68,7 +68,13 @@ REPLAY="$WORK/prefix/bin/mivora-replay"
 run "$WORK/elsewhere"
 check "no sample installed: the missing archive's error" \
     grep -qF "ERROR Cannot open resource file !" "$WORK/out.txt"
-cp -r "$WORK/issue" "$WORK/prefix/share/mivora"
+if [ -n "${MIVORA_TEST_WINDOWS:-}" ]; then
+    # On Windows the sample issue is the folder "issue" beside the program.
+    ln -s "$MIVORA_WIN_OUT/mivora-replay.exe" "$MIVORA_WIN_OUT/fonts" "$WORK/prefix/bin/"
+    cp -r "$WORK/issue" "$WORK/prefix/bin/issue"
+else
+    cp -r "$WORK/issue" "$WORK/prefix/share/mivora"
+fi
 run "$WORK/elsewhere"
 check "no issue here: the installed sample opens (status $status)" test "$status" = 0
 check "the installed sample plays its tunes" bash -c "! grep -q ERROR '$WORK/out.txt'"

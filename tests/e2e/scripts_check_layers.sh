@@ -76,7 +76,7 @@ put mivora-tool/check_commands.cpp '#include "commands.h"' '#include "check/diag
     '#include "platform/headless/replay.h"' '#include "flow/magazine.h"'
 put mivora-tool/publish_commands.cpp '#include <zlib.h>'
 put mivora-replay/main.cpp '#include "platform/sdl/sdl_internal.h"' '#include "commands.h"'
-put gen/art.cpp '#include "art.h"' '#include "platform/picture_writer.h"' '#include "core/fatal.h"' \
+put gen/art.cpp '#include "art.h"' '#include "platform/picture_writer.h"' '#include "flow/magazine.h"' \
     '#include <zlib.h>'
 put other/main.cpp '#include <string>'
 python3 "$CHECK" "$R/src" > "$WORK/tools.txt"
@@ -86,7 +86,7 @@ expect() {
     check "$1" grep -q -- "$2" "$WORK/tools.txt"
 }
 expect "a tool above its layer" 'tools/mivora-tool/check_commands.cpp:5: includes flow/magazine.h, from the flow layer above tools/mivora-tool'
-expect "the generators above the platform" 'tools/gen/art.cpp:3: includes core/fatal.h, from the core layer above tools/gen'
+expect "the generators above the viewer" 'tools/gen/art.cpp:3: includes flow/magazine.h, from the flow layer above tools/gen'
 expect "the desktop's platform in the replay" 'tools/mivora-replay/main.cpp:1: .*platform/sdl is not for tools/mivora-replay'
 expect "another tool's header" "tools/mivora-replay/main.cpp:2: includes commands.h of another tool"
 expect "zlib outside publish" 'tools/gen/art.cpp:4: zlib (zlib.h) is included only in tools/mivora-tool/publish_commands.cpp'

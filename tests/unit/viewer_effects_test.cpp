@@ -39,7 +39,7 @@ protected:
         // The headless display counts every presented frame; a fatal error elsewhere may
         // have given it back.
         InitDisplay();
-        Settings = SettingsRecord{};
+        RunSettings = SettingsRecord{};
         bitmap = {FrameWidth, FrameHeight, frame.data(), false};
         font_bitmap = &bitmap;
         ComposeBuffer = {FrameWidth, FrameHeight, compose.data()};
@@ -169,7 +169,7 @@ TEST_F(Effects, SlideSpeedFromAnyFileValue)
         {INT32_MIN, 4}, {-1, 4}, {0, 4}, {1, 1}, {32, 32}, {639, 639},
         {640, 640}, {2147483328, 640}, {INT32_MAX, 640}};
     for (auto [value, speed] : cases) {
-        Settings.SoftScrollSpeed = value;
+        RunSettings.SoftScrollSpeed = value;
         EXPECT_EQ(SlideSpeed(), speed) << value;
     }
     const uint64_t f0 = Frames();
@@ -192,7 +192,7 @@ class Slides : public Effects, public ::testing::WithParamInterface<SlideCase> {
 TEST_P(Slides, LastFrameShowsBothPagesAtTheLastOffset)
 {
     const SlideCase& c = GetParam();
-    Settings.SoftScrollSpeed = c.speed;
+    RunSettings.SoftScrollSpeed = c.speed;
     const uint64_t f0 = Frames();
     const uint32_t t0 = plat::Clock();
     SlideEffect(ViewTop, ViewBottom, c.direction, c.halfView ? c.speed + 320 : c.speed, false);
@@ -233,7 +233,7 @@ namespace {
 TEST_F(Effects, ASpeedBelowOneSlidesAtFour)
 {
     for (int32_t speed : {0, -8}) {
-        Settings.SoftScrollSpeed = speed;
+        RunSettings.SoftScrollSpeed = speed;
         const uint64_t f0 = Frames();
         SlideEffect(ViewTop, ViewBottom, 1, SlideSpeed(), false);
         EXPECT_EQ(Frames() - f0, 159u) << "speed " << speed;

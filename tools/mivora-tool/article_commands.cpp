@@ -185,7 +185,7 @@ int ToolLayout(int argc, char** argv)
     static BitmapFont font;
     LoadToolFont(&font);
     static Article article;
-    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    LayoutArticle(&article, argv[1], ViewTop, ViewBottom, &font);
     std::string json = DescribeArticle(article);
     std::fwrite(json.data(), 1, json.size(), stdout);
     ReleaseArticle(&article);
@@ -199,6 +199,7 @@ int ToolRender(int argc, char** argv)
     if (argc < 3) ToolError(usage);
     int32_t row = 0, panel = 1, mouseX = 0, mouseY = 0;
     for (int i = 3; i < argc; ++i) {
+        // NOLINTNEXTLINE(bugprone-branch-clone): each branch has read its own option
         if (!std::strcmp(argv[i], "--row") && i + 1 < argc && ParseInt(argv[i + 1], &row) && row >= 0) {
             i += 1;
         } else if (!std::strcmp(argv[i], "--panel") && i + 1 < argc &&
@@ -220,7 +221,7 @@ int ToolRender(int argc, char** argv)
     static BitmapFont font;
     LoadToolFont(&font);
     static Article article;
-    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    LayoutArticle(&article, argv[1], ViewTop, ViewBottom, &font);
     article.TopRow = row;
 
     // The viewer's composing, without effects, presenting or running the link.

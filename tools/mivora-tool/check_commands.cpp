@@ -25,30 +25,31 @@
 #include "data/picture.h"
 #include "platform/audio/music.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "sound/player.h"
 #include "check/diagnose.h"
 #include "check/messages.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The reader's history: the messages name it, and the rows of the highlights.
-constexpr int kHistoryLimit = 32;
+// The messages name the reader's history and the rows of the highlights.
+static_assert(HistorySize == 32, "the history as the messages name it");
 static_assert(HighlightTopRow == 395, "the rows as the messages name them");
 // Documents shown at each end of a path of links longer than twice this.
 constexpr size_t kPathEnds = 8;
 
-int g_errors = 0;
-std::vector<Finding> g_findings;  // written sorted once the issue is checked
+// Written sorted, and its errors counted, once the issue is checked.
+std::vector<Finding> g_findings;
 
 void Report(const std::string& member, int line, Said kind,
             std::initializer_list<std::string> parts = {})
 {
     const bool error = MessageOf(kind).Error;
     g_findings.push_back({member, line, error, Say(kind, parts)});
-    if (error) ++g_errors;
 }
 
 // Runs a step of the reader's; its fatal error becomes an error line and false.
@@ -221,7 +222,7 @@ std::string PathText(const std::vector<const std::string*>& path)
 class IssueChecker {
 public:
     IssueChecker(BitmapFont* font, Modules* modules)
-        : documents_(font, kViewTop, kViewBottom), modules_(modules)
+        : documents_(font, ViewTop, ViewBottom), modules_(modules)
     {
     }
 
@@ -255,10 +256,7 @@ private:
     void CheckDocument(const std::string& member, bool reached)
     {
         DocumentChecker::Result result = documents_.Check(member);
-        for (Finding& finding : result.Findings) {
-            g_errors += finding.Error;
-            g_findings.push_back(std::move(finding));
-        }
+        for (Finding& finding : result.Findings) g_findings.push_back(std::move(finding));
         if (modules_)
             for (const DocumentChecker::Link& module : result.Modules)
                 modules_->Check(member, module.Line, module.Target);
@@ -320,7 +318,7 @@ private:
                 depth[link->To] = depth[from] + 1;
                 via[link->To] = link;
                 queue.push_back(&link->To);
-                if (depth[link->To] != kHistoryLimit + 1) continue;
+                if (depth[link->To] != HistorySize + 1) continue;
                 std::vector<const std::string*> path = {&link->To};
                 for (auto step = via.find(link->To); step != via.end();
                      step = via.find(*path.back()))
@@ -412,7 +410,7 @@ bool HoldsArchiveOnly(const fs::path& folder)
     std::error_code error;
     if (!fs::is_regular_file(folder / "mivora.rs", error)) return false;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (strcasecmp(it->path().filename().c_str(), "ARTS") == 0) return false;
+        if (strcasecmp(it->path().filename().string().c_str(), "ARTS") == 0) return false;
     return true;
 }
 
@@ -439,7 +437,7 @@ bool OutputIsIssueFolder(const char* command, const char* issue, const char* out
     const std::string of = IssueFolderOf(issue);
     const fs::path folder = fs::weakly_canonical(of.empty() ? "." : of, error);
     if (error || fs::weakly_canonical(output, error) != folder || error) return false;
-    std::fprintf(stderr, "mivora-tool: %s: %s is the issue's own folder; nothing written\n",
+    LogLine("mivora-tool: %s: %s is the issue's own folder; nothing written\n",
                  command, PrintableText(output).c_str());
     return true;
 }
@@ -461,7 +459,6 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
     SetUpText();
-    g_errors = 0;
 
     CheckNames();
     BitmapFont font{};
@@ -476,10 +473,14 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, i
     checker.Run();
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
-    for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
-    if (warnings) *warnings = int(g_findings.size()) - g_errors;
+    int errors = 0;
+    for (const Finding& finding : g_findings) {
+        std::printf("%s\n", FindingLine(finding).c_str());
+        errors += finding.Error;
+    }
+    if (warnings) *warnings = int(g_findings.size()) - errors;
     g_findings.clear();
-    return g_errors;
+    return errors;
 }
 
 int ToolCheck(int argc, char** argv)

@@ -13,6 +13,8 @@
 // and status 1, after the clean-up of every way out.
 [[noreturn]] void ToolError(const std::string& text, const std::string& path = {},
                             const std::string& reason = {});
+// "W x H", as the tool's messages give a picture's size.
+std::string SizeText(int32_t width, int32_t height);
 // A path given on the command line that does not exist is named as such (a ToolError).
 void RequireExisting(const char* path);
 
@@ -55,9 +57,6 @@ struct BitmapFont;
 void SetUpText();
 // The magazine's font when the archive has it, else a blank one of the same cell.
 void LoadToolFont(BitmapFont* font);
-// The view the main loop lays documents out for.
-constexpr int32_t kViewTop = 60;
-constexpr int32_t kViewBottom = 396;
 // Opens an archive, or says that a folder was given instead.
 void OpenToolArchive(const char* path);
 // Opens ISSUE as the reader would: an archive, or a folder packed into a temporary archive
