@@ -15,7 +15,7 @@ void ToolError(const std::string& text, const std::string& path, const std::stri
     std::string line = text;
     if (!path.empty() || !reason.empty())
         line += " [" + PrintableText(path.empty() ? reason : path + ": " + reason) + "]";
-    LogLine(LogChannel::App, "mivora-tool: %s\n", line.c_str());
+    LogLine("mivora-tool: %s\n", line.c_str());
     std::exit(1);
 }
 
