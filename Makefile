@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-reader configure build run test test-asan bench fuzz install uninstall deb clean web \
-	serve-web test-web windows test-windows
+	serve-web test-web windows windows-packages test-windows
 
 all: build
 
@@ -108,6 +108,16 @@ windows: build
 	    -DMIVORA_WIN_OUT=$(CURDIR)/$(BUILD)/windows > /dev/null
 	WIN_DEPS=$(WIN_DEPS) nice -n 15 cmake --build $(WIN_BUILD) -j $(JOBS)
 	@du -sh $(BUILD)/windows
+
+# The zip and the NSIS installer of the Windows programs, in $(BUILD).
+windows-packages: windows
+	bash scripts/make-windows-packages $(BUILD)
+
+# Not part of `make test`: the unit tests, the e2e scripts and the installer under Wine.
+test-windows: windows-packages
+	sh scripts/install-npm-deps $(BUILD)
+	JOBS=$(JOBS) MIVORA_BUILD_DIR=$(CURDIR)/$(BUILD) MIVORA_WIN_OUT=$(CURDIR)/$(BUILD)/windows \
+	    MIVORA_WIN_TESTS=$(CURDIR)/$(WIN_BUILD)/tests bash scripts/test-windows
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -11,8 +11,6 @@ set(MIVORA_WIN_OUT "${CMAKE_BINARY_DIR}/out" CACHE PATH "Where the programs are 
 
 set_target_properties(mivora mivora-replay mivora-tool PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MIVORA_WIN_OUT})
-# Not yet: its html and author commands write through POSIX *at calls.
-set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # What `mivora-tool new` draws, with the bitmap font the native build converted.
 set(MIVORA_GEN ${CMAKE_SOURCE_DIR}/tools/gen)
@@ -20,8 +18,11 @@ add_library(mivora-gen STATIC ${MIVORA_GEN}/image.cpp ${MIVORA_GEN}/art.cpp ${MI
     ${MIVORA_GEN}/xm.cpp ${MIVORA_WIN_NATIVE}/tools/gen/font1_fnt.cpp)
 target_compile_options(mivora-gen PRIVATE ${MIVORA_WARNINGS})
 target_include_directories(mivora-gen PUBLIC ${MIVORA_GEN})
-target_link_libraries(mivora-gen PUBLIC mivora_headless)
+target_link_libraries(mivora-gen PUBLIC mivora_platform)
 target_link_libraries(mivora-tool PRIVATE mivora-gen)
+# HarfBuzz's CMake build puts its shared Null pool (hb-static) into both static archives; the
+# two copies are the same.
+target_link_options(mivora-tool PRIVATE -Wl,--allow-multiple-definition)
 
 # UTF-8 as every program's code page; the reader's icon.
 set(MIVORA_WIN_ICO ${CMAKE_BINARY_DIR}/mivora.ico)

@@ -53,7 +53,7 @@ void ShowInTitle(Article* article, const std::string& text, size_t others = 0)
 
 void ShowProblem(const std::string& text)
 {
-    LogLine(LogChannel::Flow, "mivora: %s\n", PrintableText(text).c_str());
+    LogLine("mivora: %s\n", PrintableText(text).c_str());
     if (ArticlePointer)
         ShowInTitle(ArticlePointer, text);
     else
@@ -73,7 +73,7 @@ std::string Diagnose(const char* path, bool pictures, size_t* count)
     if (findings.empty()) return {};
     const Finding* first = &findings.front();
     for (const Finding& finding : findings) {
-        LogLine(LogChannel::Flow, "mivora: %s\n", FindingLine(finding).c_str());
+        LogLine("mivora: %s\n", FindingLine(finding).c_str());
         if (finding.Error && !first->Error) first = &finding;
     }
     return FindingLine(*first);
@@ -134,8 +134,7 @@ void OpenPreview(const std::string& folder, bool cp437)
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
     // ever otherwise.
     if (!plat::WatchFolder(folder, Ignored))
-        LogLine(LogChannel::Flow, "mivora: cannot watch %s; changes show after a restart\n",
-                folder.c_str());
+        LogLine("mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
 }
 
 bool PreviewActive() { return g_active; }
@@ -188,8 +187,7 @@ void RefreshPreview()
     // While it is gone the reload shows why in the title line; this says it once.
     if (plat::FolderPresent() != g_present) {
         g_present = !g_present;
-        LogLine(LogChannel::Flow,
-                g_present ? "mivora: %s is back and watched again\n"
+        LogLine(g_present ? "mivora: %s is back and watched again\n"
                           : "mivora: %s is gone; it is watched again when it comes back\n",
                 g_folder.c_str());
     }

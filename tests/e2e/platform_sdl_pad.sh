@@ -11,6 +11,9 @@ for tool in xvfb-run xdotool; do
 done
 PAD_LIB=$MIVORA_BUILD_DIR/tests/libmivora-virtual-pad.so
 [ -f "$PAD_LIB" ] || { echo "FAIL: no $PAD_LIB"; exit 1; }
+# Under AddressSanitizer its runtime has to come first among the preloaded libraries.
+ASAN_LIB=$(ldd "$MIVORA_BUILD_DIR/mivora" | awk '/libasan/ { print $3 }')
+PRELOAD=${ASAN_LIB:+$ASAN_LIB:}$PAD_LIB
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK"/
@@ -48,6 +51,6 @@ wait "$pid" || fail "exit status $?"
 grep -qs 'help.txt' state/mivora/*.place || fail "Start did not open the help: $(cat state/mivora/*.place 2> /dev/null)"
 INNER
 
-timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "$PAD_LIB" ||
+timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "$PRELOAD" ||
     exit 1
 echo "1 passed, 0 failed"

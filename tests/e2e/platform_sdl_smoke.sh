@@ -123,10 +123,12 @@ keys() { xdotool windowfocus "$magazine" 2> /dev/null; xdotool key --delay 100 "
 # Escape skips the covers and does nothing on the contents page: the page stays still.
 menu_up() { keys Escape; sleep 0.3; grab m1.png && sleep 0.5 && grab m2.png && same m1.png m2.png && bright "$magazine" m3.png; }
 poll 50 menu_up || fail "the contents page does not come up"
+# Past its last row the screen stays still. What it shows depends on how far the scroll got
+# before the second Down; which frames are presented is held by the replay's test.
 keys Down Down p
 sleep 1
-grab blank.png
-same blank.png m2.png || fail "the page past its last row was presented"
+grab blank.png && sleep 0.5 && grab blank2.png
+same blank.png blank2.png || fail "the page past its last row does not stay still"
 keys Up
 changed() { grab back.png && ! same back.png m2.png; }
 poll 25 changed || fail "Up did not bring the page back with the other panel"

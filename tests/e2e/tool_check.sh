@@ -187,6 +187,7 @@ with open(sys.argv[1], 'wb') as f:
         f.write(struct.pack('<i', 0x666) + name.ljust(257, b'\0') + struct.pack('<iii', 1, 1, 0) + b'x')
 PY
 "$tool" check "$work/names.rs" > "$work/out" || true
+cat "$work/out" >> "$work/said"
 for line in "/etc/passwd:1: warning: name starts with '/'; unpacked by name, it would be written from the root of the disk" \
     "\\root.txt:1: warning: name starts with '\\'; unpacked by name, it would be written from the root of the disk" \
     "ok/..:1: warning: name has a '..' part; unpacked by name, it would land outside the folder" \
@@ -208,6 +209,7 @@ mkdir -p "$work/chain/ARTS"
 "$tool" pack "$work/chain" "$work/chain.rs"
 status=0
 (ulimit -s 4096 && "$tool" check "$work/chain.rs" > "$work/out") || status=$?
+cat "$work/out" >> "$work/said"
 [ "$status" = 1 ] || { echo "chain: status $status, want 1 (the panels are missing)"; exit 1; }
 round="ARTS/d20000.txt:1: warning: ART: links go round (ARTS/d1.txt -> ARTS/d2.txt -> ARTS/d3.txt -> ARTS/d4.txt -> ARTS/d5.txt -> ARTS/d6.txt -> ARTS/d7.txt -> ARTS/d8.txt -> ... (19985 more) -> ARTS/d19994.txt -> ARTS/d19995.txt -> ARTS/d19996.txt -> ARTS/d19997.txt -> ARTS/d19998.txt -> ARTS/d19999.txt -> ARTS/d20000.txt -> ARTS/d1.txt); $history, so after 32 steps round Esc no longer leads back to where the reader came in"
 grep -qxF -- "$round" "$work/out" || { echo "chain: no round"; grep round "$work/out"; exit 1; }

@@ -3,7 +3,8 @@
 # one (a stand-in here: the real one needs `make web`, and make test-web serves the real folder
 # in Chromium) the folder holds the reader without the build's own issue, the issue's archive
 # and tunes, files.json, the edition under text/, the README and gzip copies that unpack to
-# the files. A folder issue is packed; an issue with errors or a folder in use writes nothing.
+# the files. A folder issue is packed (with --cp437 as pack --cp437 packs it); an issue with
+# errors or a folder in use writes nothing.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 work=$(mktemp -d)
@@ -74,6 +75,11 @@ cp "$build/issue/Msx0.xm" "$work/sample/"
 "$tool" publish "$work/sample" "$work/folder" > /dev/null || fail "a folder issue was not published"
 "$tool" list "$work/folder/mivora.rs" | grep -q '^ARTS/menu.lg2' || fail "the folder was not packed"
 [ -e "$work/folder/Msx0.xm" ] || fail "the folder's tune was left behind"
+# With --cp437 a folder's UTF-8 document is shipped as pack --cp437 packs it.
+printf '\342\200\234Caf\303\251 cr\303\250me\342\200\235 \342\200\223 help\r\n' > "$work/sample/ARTS/help.txt"
+"$tool" publish "$work/sample" "$work/cp437" --cp437 > /dev/null 2>&1 || fail "publish --cp437: status $?"
+[ "$("$tool" extract "$work/cp437/mivora.rs" ARTS/help.txt)" = "$(printf '"Caf\202 cr\212me" - help\r')" ] ||
+    fail "publish --cp437 shipped: $("$tool" extract "$work/cp437/mivora.rs" ARTS/help.txt | od -c | head -3)"
 printf '\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>' > "$work/sample/ARTS/help.txt"
 status=0
 "$tool" publish "$work/sample" "$work/broken" > /dev/null 2>&1 || status=$?

@@ -21,14 +21,15 @@
 #include <vector>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "commands.h"
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "html.h"
 #include "output.h"
 #include "core/printable.h"
+#include "platform/log.h"
 #include "platform/picture_writer.h"
-#include "check/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
@@ -310,10 +311,10 @@ private:
             std::string why;
             const std::vector<uint8_t> bytes = fonts_.Encode(font, &why);
             if (bytes.empty())
-                std::fprintf(stderr,
-                             "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
-                             "browser's faces\n",
-                             font.File.c_str(), why.c_str());
+                LogLine(
+                    "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
+                    "browser's faces\n",
+                    font.File.c_str(), why.c_str());
             else
                 out_->Write("fonts/" + name + ".woff2", bytes);
         }
@@ -324,8 +325,7 @@ private:
             const fs::path licence = "/usr/share/doc/" + package + "/copyright";
             std::error_code error;
             if (package.empty() || !fs::exists(licence, error)) {
-                std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n",
-                             file.c_str());
+                LogLine("mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
                 continue;
             }
             if (!packages.insert(package).second) continue;
@@ -760,7 +760,7 @@ int WriteEdition(const char* issue, const char* output, const std::string& lang,
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {
-        std::fprintf(stderr, "mivora-tool: html: the issue has errors; nothing written\n");
+        LogLine("mivora-tool: html: the issue has errors; nothing written\n");
         return 1;
     }
     SetFatalErrorThrows(false);
@@ -810,26 +810,26 @@ int ToolHtml(int argc, char** argv)
     if (::lstat(paths[1], &st) == 0 && S_ISDIR(st.st_mode)) {
         plat::OutputFolder folder;
         if (!folder.Open(paths[1], &why)) {
-            std::fprintf(stderr, "mivora-tool: html: cannot use the folder %s: %s\n",
+            LogLine("mivora-tool: html: cannot use the folder %s: %s\n",
                          PrintableText(paths[1]).c_str(), why.c_str());
             return 1;
         }
         return WriteEdition(paths[0], paths[1], lang, folder, "", cp437);
     }
     if (errno = 0, ::lstat(paths[1], &st) == 0 && !S_ISLNK(st.st_mode)) {
-        std::fprintf(stderr, "mivora-tool: html: %s is not a folder\n", PrintableText(paths[1]).c_str());
+        LogLine("mivora-tool: html: %s is not a folder\n", PrintableText(paths[1]).c_str());
         return 1;
     }
     StagedFolder staged;
     if (!staged.Begin(paths[1], &why)) {
-        std::fprintf(stderr, "mivora-tool: html: cannot make the folder %s: %s\n",
+        LogLine("mivora-tool: html: cannot make the folder %s: %s\n",
                      PrintableText(paths[1]).c_str(), why.c_str());
         return 1;
     }
     if (const int status = WriteEdition(paths[0], paths[1], lang, staged.Folder(), "", cp437); status != 0)
         return status;
     if (!staged.Finish(&why)) {
-        std::fprintf(stderr, "mivora-tool: html: cannot make the folder %s: %s\n",
+        LogLine("mivora-tool: html: cannot make the folder %s: %s\n",
                      PrintableText(paths[1]).c_str(), why.c_str());
         return 1;
     }

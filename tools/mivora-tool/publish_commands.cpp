@@ -21,6 +21,7 @@
 #include "core/printable.h"
 #include "output.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +74,7 @@ fs::path FindWebReader()
 std::vector<uint8_t> ReadAll(const fs::path& path)
 {
     std::string why;
-    const int fd = plat::OpenRegularFile(path.c_str(), &why);
+    const int fd = plat::OpenRegularFile(path.string().c_str(), &why);
     if (fd < 0) ToolError("Cannot read file !", path.string(), why);
     struct stat st;
     std::vector<uint8_t> bytes;
@@ -93,7 +94,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
     return bytes;
 }
 
-// The site being built, and the names and sizes of what it holds.
+// The site being built: a write that fails ends the command, and the folder goes with it.
 struct Site {
     plat::OutputFolder& Folder;
     std::string Shown;  // OUTDIR, for the lines
@@ -173,8 +174,7 @@ int ToolPublish(int argc, char** argv)
     if (argc != 2 && !cp437) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
-        std::fprintf(
-            stderr,
+        LogLine(
             "mivora-tool: publish: the web reader is not built. Build it with `make web` in the "
             "source tree (it lands in build/web beside build/mivora-tool), or install Mivora from "
             "a build made after `make web` (share/mivora/web). Nothing written.\n");
@@ -185,7 +185,7 @@ int ToolPublish(int argc, char** argv)
     struct stat st;
     if (::lstat(argv[1], &st) == 0 && !S_ISLNK(st.st_mode) &&
         (!S_ISDIR(st.st_mode) || !fs::is_empty(argv[1], error))) {
-        std::fprintf(stderr, "mivora-tool: publish: %s is not empty; nothing written\n",
+        LogLine("mivora-tool: publish: %s is not empty; nothing written\n",
                      PrintableText(shown).c_str());
         return 1;
     }
@@ -229,12 +229,12 @@ int ToolPublish(int argc, char** argv)
         const fs::path real = fs::canonical(entry.path(), error);
         const fs::path inside = real.lexically_relative(root);
         if (error || (entry.is_symlink(error) && (inside.empty() || *inside.begin() == ".."))) {
-            std::fprintf(stderr, "mivora-tool: skipped %s: link leaves the directory\n",
+            LogLine("mivora-tool: skipped %s: link leaves the directory\n",
                          PrintableText(entry.path().string()).c_str());
             continue;
         }
         if (!fs::is_regular_file(real, error)) {
-            std::fprintf(stderr, "mivora-tool: skipped %s: not a regular file\n",
+            LogLine("mivora-tool: skipped %s: not a regular file\n",
                          PrintableText(entry.path().string()).c_str());
             continue;
         }
