@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The reader's program files, as the page and files.json name them.
-const char* const kProgram[] = {"mivora.js", "mivora.worker.js", "mivora.wasm", "mivora.data"};
+const char* const kProgram[] = {"mivora.js", "mivora.wasm", "mivora.data"};
 // The build's own issue beside the reader (and its compressed copies), and what publish
 // writes anew.
 bool IsIssueFile(const std::string& name)
@@ -117,16 +118,12 @@ const char kReadme[] =
     "- index.html is the magazine, the reader compiled to WebAssembly, with the issue\n"
     "  (mivora.rs) and its tunes beside it. text/ is the same issue as plain web pages, for\n"
     "  every browser and for search engines; the magazine's page links to it.\n"
-    "- The host needs no special setup. The reader runs on threads, which browsers allow only\n"
-    "  to pages served over https:// (or from localhost): its service worker (sw.js) adds the\n"
-    "  two headers that need (Cross-Origin-Opener-Policy: same-origin,\n"
-    "  Cross-Origin-Embedder-Policy: require-corp) and the page loads once more on the first\n"
-    "  visit. A host that sends them itself saves that reload.\n"
-    "- The service worker also keeps the reader and the issue, so a reader who has opened it\n"
-    "  once can read it again offline; the web app manifest lets it be installed.\n"
-    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br): hosts\n"
-    "  that serve such copies (nginx gzip_static, Apache with MultiViews) save the readers\n"
-    "  more than half the download; the others compress on their own or send them as they are.\n"
+    "- The host needs no special setup: no headers, no compression. The service worker\n"
+    "  (sw.js) keeps the reader and the issue, so a reader who has opened it once can read it\n"
+    "  again offline; the web app manifest lets it be installed.\n"
+    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br). The\n"
+    "  page fetches the copies of the program and the issue (files.json names them) and\n"
+    "  unpacks them itself, so they come compressed from any host.\n"
     "- Opened straight from the disk (file://) the magazine cannot run; try it locally with\n"
     "  `python3 -m http.server` in this folder and http://localhost:8000/.\n";
 
@@ -183,12 +180,27 @@ int ToolPublish(int argc, char** argv)
         Copy(entry.path(), out / name);
         if (tune) listing += ",\n  " + Quoted(name) + ": " + std::to_string(entry.file_size());
     }
-    listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
-    WriteFile((out / "files.json").string().c_str(),
-              std::vector<uint8_t>(listing.begin(), listing.end()));
     WriteFile((out / "README.txt").string().c_str(),
               std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
     Precompress(out);
+    // The gzip copies the page fetches and unpacks itself: those that save a tenth or more.
+    listing += "\n },\n \"gzip\": {";
+    bool first = true;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const fs::path packed = entry.path().string() + ".gz";
+        const std::string name = entry.path().filename().string();
+        const bool loaded = IsIssueFile(name) || std::find(std::begin(kProgram), std::end(kProgram),
+                                                           name) != std::end(kProgram);
+        if (!entry.is_regular_file() || !loaded || name == "mivora.cfg" ||
+            !fs::exists(packed, error) || fs::file_size(packed) * 10 >= entry.file_size() * 9)
+            continue;
+        listing += std::string(first ? "\n  " : ",\n  ") + Quoted(name) + ": " +
+                   std::to_string(fs::file_size(packed));
+        first = false;
+    }
+    listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
+    WriteFile((out / "files.json").string().c_str(),
+              std::vector<uint8_t>(listing.begin(), listing.end()));
     std::printf(
         "publish: %s holds the issue for the web; open %s/index.html through a web server\n",
         argv[1], argv[1]);
