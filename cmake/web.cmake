@@ -46,8 +46,9 @@ set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # SDL built outside Emscripten's ports needs what the port's link step adds for its audio.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-# The message loop and the dialogs wait for events on the browser's main thread: asyncify
-# lets them give the browser its turn. The program's end reaches the page (Module.onExit).
+# The message loop and the dialogs wait for events on the browser's main thread, and the
+# worker's fiber switches with the main thread's: asyncify lets them give the browser its
+# turn. The program's end reaches the page (Module.onExit).
 target_link_options(mivora PRIVATE
     -sASYNCIFY -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
@@ -66,9 +67,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/link-schemes.js "Module.linkSchemes = [${CMAKE_MA
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/platform.h)
 target_link_options(mivora PRIVATE --pre-js ${CMAKE_BINARY_DIR}/link-schemes.js)
 
-# The replay reads and writes the real files under Node, in the folders its environment names.
-target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
-    --pre-js ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-env.js)
+# The replay reads and writes the real files under Node, in the folders its environment names;
+# its worker is the same fiber as the page's.
+target_link_options(mivora-replay PRIVATE -sASYNCIFY -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
+    --pre-js ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-env.js
+    --js-library ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-sync.js)
+set_target_properties(mivora-replay PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-sync.js)
 
 # The page: ours (the page, its service worker, manifest and icons), the program, its fonts
 # and the issue, with files.json and compressed copies (scripts/web-page).
@@ -83,7 +87,7 @@ add_custom_target(web-page ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${MIVORA_WEB_OUT}/icons
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WEB_PAGE}
         $<TARGET_FILE_DIR:mivora>/mivora.js $<TARGET_FILE_DIR:mivora>/mivora.wasm
-        $<TARGET_FILE_DIR:mivora>/mivora.worker.js $<TARGET_FILE_DIR:mivora>/mivora.data ${MIVORA_WEB_OUT}
+        $<TARGET_FILE_DIR:mivora>/mivora.data ${MIVORA_WEB_OUT}
     ${MIVORA_WEB_ICON_COPIES}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-page ${MIVORA_WEB_OUT} ${MIVORA_WEB_ISSUE_FILES}
     DEPENDS mivora ${MIVORA_WEB_PAGE} ${CMAKE_SOURCE_DIR}/scripts/web-page

@@ -5,6 +5,9 @@
 // game controller is the exception: the browser tells of its buttons only when asked.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -53,6 +56,9 @@ SDL_Window* MakeMainWindow(bool)
         };
     });
     // clang-format on
+#if MIVORA_ONE_THREAD
+    WakeMainForWorker = [] { EM_ASM({ Module.wakeMain(); }); };
+#endif
     SDL_AddEventWatch(WakeOnEvent, nullptr);
     // Neither resizable nor high-DPI: SDL would size the canvas's pixels after its box.
     s.window = SDL_CreateWindow("Mivora", 0, 0, Width, Height, SDL_WINDOW_HIDDEN);
@@ -72,7 +78,25 @@ void ShowScaling()
 
 bool WaitEvent(SDL_Event& event)
 {
-    while (!SDL_PollEvent(&event)) SleepUntilWoken(SDL_NumJoysticks() > 0 ? PadPollMs : 0);
+    while (!SDL_PollEvent(&event)) {
+        int ms = SDL_NumJoysticks() > 0 ? PadPollMs : 0;
+#if MIVORA_ONE_THREAD
+        // The worker's turn comes where the main thread would wait: when its time has come or
+        // what it waits for may have happened.
+        if (WorkerDue()) {
+            WorkerTurn();
+            continue;
+        }
+        const auto until = WorkerDeadline();
+        if (until != WorkerClock::time_point::max()) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(until - WorkerClock::now()).count();
+            const int worker = static_cast<int>(std::max<decltype(left)>(1, left));
+            ms = ms ? std::min(ms, worker) : worker;
+        }
+#endif
+        SleepUntilWoken(ms);
+    }
     return true;
 }
 
