@@ -256,7 +256,8 @@ double AverageWidthUnits(FT_Face face, const TT_OS2* os2)
         }
         sum += int64_t(advance) * kWeights[i];
     }
-    if (sum > 0) return double((sum + 500) / 1000);
+    // Rounded to whole units on purpose.
+    if (sum > 0) return double((sum + 500) / 1000);  // NOLINT(bugprone-integer-division)
     if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
     return face->units_per_EM > 0 ? face->units_per_EM / 2.0 : 1024;
 }
@@ -766,6 +767,8 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
 #endif
 
 #ifdef MIVORA_LSAN
+// The sanitizer's own hooks, named as it names them.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -773,4 +776,5 @@ extern "C" const char* __lsan_default_suppressions()
 }
 // Quietly: the tests read what the programs write on stderr, line by line.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 #endif
