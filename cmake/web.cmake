@@ -49,12 +49,21 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext
 # The message loop and the dialogs wait for events on the browser's main thread, and the
 # worker's fiber switches with the main thread's: asyncify lets them give the browser its
 # turn. The program's end reaches the page (Module.onExit).
+# Asyncify instruments every function that may be on the stack when the program switches:
+# a third of the program. The libraries' code never is (no switch and no wait happens inside
+# them or in what they call back: those callbacks only jump back, copy memory or queue an
+# event): left out, the page loads a seventh less.
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify-remove.json [=[[
+    "OpenMPT::*", "openmpt::*", "openmpt_*", "mpt::*", "libxmp_*", "hio_*", "xmp_*",
+    "FT_*", "ft_*", "tt_*", "cff_*", "ps_*", "t1_*", "af_*", "sfnt_*", "Fc*", "XML_*",
+    "png_*", "jpeg_*", "inflate*", "deflate*"]]=])
 target_link_options(mivora PRIVATE
-    -sASYNCIFY -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
+    -sASYNCIFY -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify-remove.json
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
     -sEXIT_RUNTIME=1 --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/storage.js ${MIVORA_WEB_PRELOAD})
 set_target_properties(mivora PROPERTIES LINK_DEPENDS
-    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_BINARY_DIR}/link-schemes.js")
+    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_BINARY_DIR}/asyncify-remove.json;${CMAKE_BINARY_DIR}/link-schemes.js")
 
 # The page opens a link by the program's own rule: the schemes of plat::WebLinkSchemes, as
 # Module.linkSchemes.

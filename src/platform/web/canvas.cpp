@@ -18,15 +18,21 @@ namespace plat::sdl {
 namespace {
 
 // Until Module.wakeMain() is called or, when `ms` is not 0, that many milliseconds have
-// passed; at once when it was called since the last sleep.
+// passed; at once when it was called since the last sleep. EM_ASYNC_JS with a wake-up of its
+// own: the program's end after a sleep (exit() unwinds the stack with ExitStatus) is caught
+// here, where EM_ASYNC_JS would leave it an unhandled rejection that Firefox reports as an
+// uncaught exception. The wake-up comes as a promise job, never inside a call into the program.
 // clang-format off
-EM_ASYNC_JS(void, SleepUntilWoken, (int ms), {
-    if (!Module.wakePending) await new Promise(resolve => {
-        const timer = ms ? setTimeout(() => { Module.resumeMain = null; resolve(); }, ms) : 0;
-        Module.resumeMain = () => { clearTimeout(timer); resolve(); };
-    });
-    Module.wakePending = false;
-});
+// One line: the build's metadata takes no line breaks.
+_EM_JS(void, SleepUntilWoken, __asyncjs__SleepUntilWoken, (int ms),
+    "{ return Asyncify.handleSleep(wakeUp => {"
+    "    const resume = () => Promise.resolve().then(() => {"
+    "        try { wakeUp(); } catch (error) { if (!(error instanceof ExitStatus)) throw error; }"
+    "    });"
+    "    if (Module.wakePending) { Module.wakePending = false; resume(); return; }"
+    "    const timer = ms ? setTimeout(() => { Module.resumeMain = null; resume(); }, ms) : 0;"
+    "    Module.resumeMain = () => { clearTimeout(timer); resume(); };"
+    "}); }");
 // clang-format on
 
 // A plugged-in controller's buttons and stick are read at every poll (SDL asks the browser's
