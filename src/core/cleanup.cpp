@@ -158,6 +158,21 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
     }
 }
 
+void Forget(const std::string& path)
+{
+    std::lock_guard lock(g_lock);
+    if (auto it = FileEntry(path); it != g_entries.end()) {
+        GiveSlot(it->Slot);
+        g_entries.erase(it);
+    }
+}
+
+// The writer's temporary files are on the list while they exist, whichever command writes.
+[[maybe_unused]] const bool g_watching = (plat::WatchTemporaryFiles(
+                             [](const std::string& path) { Add(nullptr, CleanupWhen::Exit, path); },
+                             Forget),
+                         true);
+
 }  // namespace
 
 int AddCleanup(void (*step)(), CleanupWhen when) { return Add(step, when, {}); }
@@ -233,11 +248,4 @@ void ReplaceTemporaryFile(const std::string& old, const std::string& fresh)
 
 void AddTemporaryFolder(const std::string& path) { Add(nullptr, CleanupWhen::Exit, path, true); }
 
-void ForgetTemporaryFolder(const std::string& path)
-{
-    std::lock_guard lock(g_lock);
-    if (auto it = FileEntry(path); it != g_entries.end()) {
-        GiveSlot(it->Slot);
-        g_entries.erase(it);
-    }
-}
+void ForgetTemporaryFolder(const std::string& path) { Forget(path); }

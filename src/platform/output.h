@@ -2,7 +2,8 @@
 // A file is written under a temporary name beside its place and renamed over it; every name
 // inside an output folder is reached from the folder opened once, so that a link found there
 // (or planted while the program writes) is replaced instead of followed. New files get
-// 0666 & ~umask, new folders 0777 & ~umask.
+// 0666 & ~umask, new folders 0777 & ~umask. The temporaries of a process that is gone for
+// good (killed outright, a power cut) go when a later one writes in their folder.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -87,6 +88,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Told of each temporary file the writer makes, by its full path, before it is made (`made`)
+// and once it is in place or gone (`gone`): a clean-up that also runs on a signal removes it
+// should the process end in between (core/cleanup.cpp sets them).
+void WatchTemporaryFiles(void (*made)(const std::string& path),
+                         void (*gone)(const std::string& path));
 
 // Removes `path` and all it holds, never following a link. Safe in a signal handler: no
 // allocation, no lock (folders deeper than 64 levels stay).

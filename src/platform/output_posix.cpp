@@ -2,14 +2,19 @@
 // O_NOFOLLOW, new files made with O_EXCL under a name of their own and renamed into place.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <set>
 
 #include "platform/output.h"
 
@@ -66,6 +71,32 @@ std::string TemporaryName()
 {
     static std::atomic<unsigned> counter{0};
     return ".mivora-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+std::atomic<void (*)(const std::string&)> g_made{nullptr}, g_gone{nullptr};
+
+void Made(const std::string& path)
+{
+    if (auto made = g_made.load()) made(path);
+}
+
+void Gone(const std::string& path)
+{
+    if (auto gone = g_gone.load()) gone(path);
+}
+
+// The process id in a name TemporaryName makes, or 0 when `name` has another form.
+pid_t OwnerOf(const char* name)
+{
+    static constexpr char kPrefix[] = ".mivora-";
+    if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return 0;
+    const char* pid = name + sizeof kPrefix - 1;
+    const size_t digits = std::strspn(pid, "0123456789");
+    const char* counter = pid + digits + 1;
+    if (digits == 0 || digits > 9 || pid[digits] != '-' || *counter == 0 ||
+        counter[std::strspn(counter, "0123456789")] != 0)
+        return 0;
+    return pid_t(std::strtol(pid, nullptr, 10));
 }
 
 EntryKind KindAt(int folder, const char* name)
@@ -136,6 +167,46 @@ void RemoveTreeAt(int parent, const char* name)
     ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// Long enough that a temporary in the middle of being written (its time changes with every
+// write) is never taken for one left behind, even when the folder is shared with another
+// machine, whose process ids are not this one's.
+constexpr time_t kStaleAfter = 3600;
+
+// Temporaries in the open `folder` of processes that are gone: regular files and folders of
+// this user, of the writer's own naming, untouched for a while; never a link, nor through one.
+void RemoveStaleTemporaries(int folder)
+{
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0) ::close(copy);
+        return;
+    }
+    std::vector<std::string> stale;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = OwnerOf(entry->d_name);
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime >= kStaleAfter)
+            stale.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) RemoveTreeAt(folder, name.c_str());
+}
+
+// `path` whole from the root, for a clean-up that may run after the current folder changed.
+std::string Absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    const std::string root = std::strcmp(cwd, "/") == 0 ? "" : cwd;
+    return path.empty() || path == "." ? root : root + "/" + path;
+}
+
 void SplitPath(const std::string& path, std::string* folder, std::string* name)
 {
     std::string trimmed = path;
@@ -151,10 +222,17 @@ void SplitPath(const std::string& path, std::string* folder, std::string* name)
 
 struct OutputFolder::Impl {
     std::string path;
+    std::string absolute;  // of `path`, for the clean-up
     int root = -1;
     bool sync = false;
     std::map<std::string, int> folders;  // open, by their names inside
+    std::set<int> swept;                 // folders rid of stale temporaries
     std::vector<std::string> replacedLinks;
+
+    void Sweep(int folder)
+    {
+        if (swept.insert(folder).second) RemoveStaleTemporaries(folder);
+    }
 
     ~Impl()
     {
@@ -202,6 +280,7 @@ bool OutputFolder::Open(const std::string& path, std::string* why, bool sync)
 {
     impl_ = std::make_unique<Impl>();
     impl_->path = path;
+    impl_->absolute = Absolute(path);
     impl_->sync = sync;
     impl_->root = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (impl_->root < 0) {
@@ -234,10 +313,20 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     if (exists && S_ISLNK(old.st_mode) && ::fstatat(folder, file, &named, 0) == 0 &&
         !S_ISREG(named.st_mode))
         return Fail(why, "it is a link to something that is not a regular file", EEXIST);
+    impl_->Sweep(folder);
     const std::string temporary = TemporaryName();
+    std::string watched = impl_->absolute;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) watched += "/" + parts[i];
+    watched += "/" + temporary;
+    // Watched from before it exists to after it is renamed: a signal in between removes it.
+    Made(watched);
     const int fd = ::openat(folder, temporary.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return SystemFail(why, errno);
+    if (fd < 0) {
+        const int error = errno;
+        Gone(watched);
+        return SystemFail(why, error);
+    }
     bool done = true;
     if (exists && S_ISREG(old.st_mode) && existing == Existing::KeepMode)
         done = ::fchmod(fd, old.st_mode & 07777) == 0;
@@ -246,10 +335,9 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     int error = errno;
     if (::close(fd) != 0 && done) done = false, error = errno;
     if (done && ::renameat(folder, temporary.c_str(), folder, file) != 0) done = false, error = errno;
-    if (!done) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return SystemFail(why, error);
-    }
+    if (!done) ::unlinkat(folder, temporary.c_str(), 0);
+    Gone(watched);
+    if (!done) return SystemFail(why, error);
     if (exists && S_ISLNK(old.st_mode)) impl_->replacedLinks.push_back(name);
     return true;
 }
@@ -410,6 +498,7 @@ bool NewFolder::Begin(const std::string& target, std::string* why)
         s.madeParents.clear();
         return SystemFail(why, error);
     }
+    RemoveStaleTemporaries(s.parent);
     // Its owner's alone while it is built; what it is to be once it is whole.
     s.temporary = TemporaryName();
     if (::mkdirat(s.parent, s.temporary.c_str(), 0700) != 0) {
@@ -449,6 +538,12 @@ bool NewFolder::Finish(std::string* why)
     ::close(s.parent);
     s.parent = -1;
     return true;
+}
+
+void WatchTemporaryFiles(void (*made)(const std::string& path), void (*gone)(const std::string& path))
+{
+    g_made = made;
+    g_gone = gone;
 }
 
 void RemoveTreeNow(const char* path) { RemoveTreeAt(AT_FDCWD, path); }

@@ -85,6 +85,18 @@ std::string TemporaryName()
     return ".mivora-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
 }
 
+std::atomic<void (*)(const std::string&)> g_made{nullptr}, g_gone{nullptr};
+
+void Made(const std::string& path)
+{
+    if (auto made = g_made.load()) made(path);
+}
+
+void Gone(const std::string& path)
+{
+    if (auto gone = g_gone.load()) gone(path);
+}
+
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 EntryKind KindAt(const std::string& path)
@@ -209,9 +221,15 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     if (old != EntryKind::None && old != EntryKind::File && old != EntryKind::Link)
         return Fail(why, "it exists and is not a regular file");
     const std::string temporary = Join(folder, TemporaryName());
+    // Watched from before it exists to after it is renamed: a Ctrl+C in between removes it.
+    Made(temporary);
     const int fd = _wopen(Wide(temporary).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
-    if (fd < 0) return Fail(why, std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        Gone(temporary);
+        return Fail(why, std::strerror(error));
+    }
     bool done = WriteAll(fd, data, size);
     if (done && impl_->sync && _commit(fd) != 0) done = false;
     int error = errno;
@@ -221,10 +239,9 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     if (done && !MoveFileExW(Wide(temporary).c_str(), Wide(file).c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         done = false, error = ErrnoOf(GetLastError());
-    if (!done) {
-        DeleteFileW(Wide(temporary).c_str());
-        return Fail(why, std::strerror(error));
-    }
+    if (!done) DeleteFileW(Wide(temporary).c_str());
+    Gone(temporary);
+    if (!done) return Fail(why, std::strerror(error));
     if (old == EntryKind::Link) impl_->replacedLinks.push_back(name);
     return true;
 }
@@ -398,6 +415,12 @@ bool NewFolder::Finish(std::string* why)
     s.madeParents.clear();
     s.begun = false;
     return true;
+}
+
+void WatchTemporaryFiles(void (*made)(const std::string& path), void (*gone)(const std::string& path))
+{
+    g_made = made;
+    g_gone = gone;
 }
 
 void RemoveTreeNow(const char* path) { RemoveTree(path, 0); }
