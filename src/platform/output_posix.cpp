@@ -314,19 +314,24 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
         !S_ISREG(named.st_mode))
         return Fail(why, "it is a link to something that is not a regular file", EEXIST);
     impl_->Sweep(folder);
-    const std::string temporary = TemporaryName();
-    std::string watched = impl_->absolute;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) watched += "/" + parts[i];
-    watched += "/" + temporary;
-    // Watched from before it exists to after it is renamed: a signal in between removes it.
-    Made(watched);
-    const int fd = ::openat(folder, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    std::string inside = impl_->absolute;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) inside += "/" + parts[i];
+    std::string temporary, watched;
+    int fd = -1;
+    // A name taken is one a run before this one left under the same process id.
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temporary = TemporaryName();
+        watched = inside + "/" + temporary;
+        // Watched from before it exists to after it is renamed: a signal in between removes it.
+        Made(watched);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+        if (fd >= 0) break;
         const int error = errno;
         Gone(watched);
-        return SystemFail(why, error);
+        if (error != EEXIST) return SystemFail(why, error);
     }
+    if (fd < 0) return SystemFail(why, EEXIST);
     bool done = true;
     if (exists && S_ISREG(old.st_mode) && existing == Existing::KeepMode)
         done = ::fchmod(fd, old.st_mode & 07777) == 0;
@@ -500,8 +505,13 @@ bool NewFolder::Begin(const std::string& target, std::string* why)
     }
     RemoveStaleTemporaries(s.parent);
     // Its owner's alone while it is built; what it is to be once it is whole.
-    s.temporary = TemporaryName();
-    if (::mkdirat(s.parent, s.temporary.c_str(), 0700) != 0) {
+    int made = -1;
+    for (int tries = 0; made != 0 && tries < 100; ++tries) {
+        s.temporary = TemporaryName();
+        made = ::mkdirat(s.parent, s.temporary.c_str(), 0700);
+        if (made != 0 && errno != EEXIST) break;
+    }
+    if (made != 0) {
         const int error = errno;
         s.temporary.clear();
         s.Abandon();

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/output.h"
 #include "test_support.h"
@@ -164,6 +167,95 @@ TEST(NewFolder, LeavesNothingUnlessFinished)
     EXPECT_FALSE(fs::is_symlink(dir.path() / "linked"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "linked/a"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
+}
+
+// Each temporary file is told to the clean-up before it exists and until it is in place or
+// gone, by a path that holds whichever the current folder is then.
+TEST(Writer, TellsItsTemporaryFilesWhileTheyExist)
+{
+    static std::vector<std::string> made, gone;
+    static std::vector<bool> existedAtMade;
+    made.clear(), gone.clear(), existedAtMade.clear();
+    plat::WatchTemporaryFiles(
+        [](const std::string& path) {
+            made.push_back(path);
+            existedAtMade.push_back(fs::exists(path));
+        },
+        [](const std::string& path) { gone.push_back(path); });
+    ScratchDirectory dir(false);
+    fs::create_directory(dir.path() / "dir");
+    std::string why;
+    plat::OutputFolder folder;
+    ASSERT_TRUE(folder.Open(dir.path().string(), &why));
+    ASSERT_TRUE(folder.Write("sub/a", "x", 1, &why)) << why;
+    ASSERT_FALSE(folder.Write("dir", "x", 1, &why));  // refused before any temporary
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());
+    const bool written = plat::WriteFileAt("sub/b", "y", 1, &why);
+    fs::current_path(cwd);
+    plat::WatchTemporaryFiles(nullptr, nullptr);
+    ASSERT_TRUE(written) << why;
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(gone, made);
+    for (size_t i = 0; i < made.size(); ++i) {
+        const fs::path path(made[i]);
+        EXPECT_TRUE(path.is_absolute()) << made[i];
+        EXPECT_TRUE(fs::equivalent(path.parent_path(), dir.path() / "sub")) << made[i];
+        EXPECT_EQ(path.filename().string().rfind(".mivora-" + std::to_string(::getpid()) + "-", 0), 0u);
+        EXPECT_FALSE(existedAtMade[i]);
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+// What a process killed outright left goes when a later one writes in that folder (a file, or
+// a new folder beside the leftovers): its own names only, of a process that is gone, untouched
+// for an hour; never a link or what it names.
+TEST(Writer, SweepsStaleTemporariesOfGoneProcesses)
+{
+    std::ifstream maxFile("/proc/sys/kernel/pid_max");
+    long pidMax = 0;
+    maxFile >> pidMax;
+    if (pidMax <= 0) GTEST_SKIP() << "no /proc/sys/kernel/pid_max";
+    const std::string dead = std::to_string(pidMax + 1);  // no process has it
+    for (const bool newFolder : {false, true}) {
+        ScratchDirectory dir(false);
+        const fs::path out = dir.path() / "out", outside = dir.path() / "outside";
+        fs::create_directories(out / (".mivora-" + dead + "-1/deep"));
+        fs::create_directory(outside);
+        Put(outside / "file", "keep");
+        Put(out / (".mivora-" + dead + "-0"), "half");
+        Put(out / (".mivora-" + dead + "-1/deep/member"), "half");
+        fs::create_symlink(outside, out / (".mivora-" + dead + "-2"));
+        fs::create_symlink(outside / "file", out / (".mivora-" + dead + "-3"));
+        std::vector<std::string> kept = {".mivora-" + dead + "-4x", "mivora-" + dead + "-5",
+                                         ".mivora-" + dead + "-", ".mivora-1-6"};
+        // This process's own, as a run before it under the same id would leave them: kept,
+        // and their names not taken again.
+        for (int n = 0; n < 40; ++n)
+            kept.push_back(".mivora-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+        for (const std::string& name : kept) Put(out / name, "keep");
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+        for (const auto& entry : fs::recursive_directory_iterator(out))
+            if (!entry.is_symlink()) fs::last_write_time(entry.path(), old);
+        Put(out / (".mivora-" + dead + "-8"), "fresh");
+        std::string why;
+        if (newFolder) {
+            plat::NewFolder site;
+            ASSERT_TRUE(site.Begin((out / "site").string(), &why)) << why;
+            ASSERT_TRUE(site.Finish(&why)) << why;
+        } else {
+            ASSERT_TRUE(plat::WriteFileAt((out / "new").string(), "x", 1, &why)) << why;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = kept;
+        for (const char* n : {"-2", "-3", "-8"}) expected.push_back(".mivora-" + dead + n);
+        expected.push_back(newFolder ? "site" : "new");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << (newFolder ? "new folder" : "file");
+        EXPECT_EQ(Text(outside / "file"), "keep");
+    }
 }
 
 }  // namespace
