@@ -10,6 +10,7 @@
 #include <string>
 
 #include "article/article.h"
+#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -72,17 +73,21 @@ void ExportArticleText(Article* article)
     std::string name;
     int fd = CreateExportFile(&name);
     if (fd >= 0) {
+        // Stopped by a signal before it is whole, the file goes.
+        AddFileBeingWritten(name);
         const uint8_t* data = article->FileData;
         const int32_t size = article->FileSize;
         const ZeroedPtr<uint8_t[]> out = MakeZeroed<uint8_t[]>(size);
         const int32_t count = StripTags(data, size, out.get());
         // "saved" only once every byte is in the file; a part written to a full disk goes.
-        if (WriteAndClose(fd, out.get(), size_t(count))) {
+        const bool written = WriteAndClose(fd, out.get(), size_t(count));
+        const int error = errno;
+        if (!written) ::unlink(name.c_str());
+        ForgetFileBeingWritten(name);
+        if (written) {
             LogLine("export: saved %s\n", name.c_str());
             plat::FileSaved(name);
         } else {
-            const int error = errno;
-            ::unlink(name.c_str());
             LogLine("export: cannot write %s: %s\n", name.c_str(), std::strerror(error));
         }
     }

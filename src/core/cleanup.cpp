@@ -168,10 +168,8 @@ void Forget(const std::string& path)
 }
 
 // The writer's temporary files are on the list while they exist, whichever command writes.
-[[maybe_unused]] const bool g_watching = (plat::WatchTemporaryFiles(
-                             [](const std::string& path) { Add(nullptr, CleanupWhen::Exit, path); },
-                             Forget),
-                         true);
+[[maybe_unused]] const bool g_watching =
+    (plat::WatchTemporaryFiles(AddFileBeingWritten, ForgetFileBeingWritten), true);
 
 }  // namespace
 
@@ -249,3 +247,7 @@ void ReplaceTemporaryFile(const std::string& old, const std::string& fresh)
 void AddTemporaryFolder(const std::string& path) { Add(nullptr, CleanupWhen::Exit, path, true); }
 
 void ForgetTemporaryFolder(const std::string& path) { Forget(path); }
+
+void AddFileBeingWritten(const std::string& path) { Add(nullptr, CleanupWhen::Exit, path); }
+
+void ForgetFileBeingWritten(const std::string& path) { Forget(path); }

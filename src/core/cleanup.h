@@ -34,3 +34,8 @@ void ReplaceTemporaryFile(const std::string& old, const std::string& fresh);
 // ForgetTemporaryFolder says it is in place or gone.
 void AddTemporaryFolder(const std::string& path);
 void ForgetTemporaryFolder(const std::string& path);
+// A file being written, under a name of its own until it is renamed into place or at its place
+// (an export): removed on every way out (a signal's too) until ForgetFileBeingWritten says it
+// is whole. The writer (platform/output.h) tells of its own temporary files here.
+void AddFileBeingWritten(const std::string& path);
+void ForgetFileBeingWritten(const std::string& path);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/cleanup.h"
 #include "data/archive.h"
 #include "flow/issue_index.h"
 #include "flow/preview.h"
@@ -173,10 +174,11 @@ void SaveReadingPlace(const ReadingPlace& place)
     std::string fresh = file + ".XXXXXX";
     const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
     if (fd < 0) return Warn(file, errno);
+    AddFileBeingWritten(fresh);
     const std::string text = FormatReadingPlace(place);
-    if (WriteAndClose(fd, text.data(), text.size()) && RenameOver(fresh, file))
-        return;
+    const bool done = WriteAndClose(fd, text.data(), text.size()) && RenameOver(fresh, file);
     const int error = errno;
-    ::unlink(fresh.c_str());
-    Warn(file, error);
+    if (!done) ::unlink(fresh.c_str());
+    ForgetFileBeingWritten(fresh);
+    if (!done) Warn(file, error);
 }

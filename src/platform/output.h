@@ -94,6 +94,11 @@ private:
 // should the process end in between (core/cleanup.cpp sets them).
 void WatchTemporaryFiles(void (*made)(const std::string& path),
                          void (*gone)(const std::string& path));
+// A file written at its place under a new name of its own (a screenshot), told as the
+// writer's temporaries are from when it is made until it is whole or removed: it goes should
+// the process end in between.
+void WritingFile(const std::string& path);
+void FileWritten(const std::string& path);
 
 // Removes `path` and all it holds, never following a link. Safe in a signal handler: no
 // allocation, no lock (folders deeper than 64 levels stay).

@@ -556,6 +556,9 @@ void WatchTemporaryFiles(void (*made)(const std::string& path), void (*gone)(con
     g_gone = gone;
 }
 
+void WritingFile(const std::string& path) { Made(path); }
+void FileWritten(const std::string& path) { Gone(path); }
+
 void RemoveTreeNow(const char* path) { RemoveTreeAt(AT_FDCWD, path); }
 
 }  // namespace plat

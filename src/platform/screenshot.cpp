@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/output.h"
 #include "platform/paths.h"
 #include "platform/picture_writer.h"
 
@@ -49,12 +50,14 @@ std::string SaveScreenshot(const uint16_t* frame, std::string& error)
             error = path + ": " + std::strerror(errno);
             return {};
         }
-        if (!WriteAndClose(fd, png.data(), png.size())) {
+        WritingFile(path);
+        const bool written = WriteAndClose(fd, png.data(), png.size());
+        if (!written) {
             error = path + ": " + std::strerror(errno);
             ::unlink(path.c_str());
-            return {};
         }
-        return path;
+        FileWritten(path);
+        return written ? path : std::string();
     }
     error = base + ": no free file name left";
     return {};

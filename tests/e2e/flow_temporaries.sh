@@ -3,7 +3,8 @@
 # reader ends: the signals that end a process, a fatal error, a replay that ends "still
 # running". A later run removes those a process that is gone left behind, and a $TMPDIR inside
 # the previewed folder is neither packed into the next archive nor a change to reload for.
-# Signals are sent while the run waits at its gate (flow_lib.bash).
+# Signals are sent while the run waits at its gate (flow_lib.bash). The reader's own files
+# go the same way when a signal comes while one is being written.
 source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
 
 stage_panels
@@ -29,6 +30,47 @@ for signal in TERM INT HUP QUIT ABRT SEGV; do
         fail "SIG$signal: status $STATUS"
     [ -z "$(temporaries)" ] || fail "SIG$signal: left behind: $(temporaries)"
 done
+
+# The reader's own files (reading place, S, a screenshot): a signal while one of them is
+# written (held before its fsync or its rename, tests/hold; each in turn) leaves no temporary,
+# and an exported file or a screenshot only once it is said saved.
+pack
+write_cfg
+mkfifo hold
+printf '%s\ntap 83\nframes 3\ntap 123\nframes 2\ntap 88\n' "$START" >save.txt
+export XDG_PICTURES_DIR=$WORK/pictures
+mkdir "$XDG_PICTURES_DIR"
+signals=(TERM INT HUP QUIT PIPE)
+for ((n = 0; ; n++)); do
+    [ "$n" -lt 30 ] || fail "the reader still writes after $n holds"
+    rm -f hold.held art-*.txt "$XDG_PICTURES_DIR"/*
+    (
+        export MIVORA_HOLD=$WORK/hold MIVORA_HOLD_AFTER=$n
+        export LD_PRELOAD=$MIVORA_BUILD_DIR/tests/libmivora-hold-rename.so
+        exec "$REPLAY" save.txt >out.txt 2>err.txt
+    ) &
+    PID=$!
+    while [ ! -e hold.held ] && kill -0 "$PID" 2>/dev/null; do sleep 0.05; done
+    signal=${signals[n % ${#signals[@]}]}
+    [ -e hold.held ] && kill -s "$signal" "$PID"
+    set +e
+    wait "$PID" 2>/dev/null
+    STATUS=$?
+    set -e
+    [ -e hold.held ] || break
+    [ "$STATUS" = $((128 + $(kill -l "$signal"))) ] || fail "write $n, SIG$signal: status $STATUS"
+    left=$(find "$WORK" -name '.mivora-*' -o -name '*.place.??????')
+    [ -z "$left" ] || fail "write $n, SIG$signal: left behind: $left"
+    if [ -e art-0.txt ] && ! grep -q 'export: saved art-0.txt' err.txt; then
+        fail "write $n, SIG$signal: art-0.txt left, never said saved"
+    fi
+    if [ -n "$(ls "$XDG_PICTURES_DIR")" ] && ! grep -q '^replay: SCREENSHOT ' err.txt; then
+        fail "write $n, SIG$signal: a screenshot left, never said saved: $(ls "$XDG_PICTURES_DIR")"
+    fi
+done
+[ "$STATUS" = 0 ] || fail "unheld: status $STATUS: $(cat err.txt)"
+[ "$n" -ge 4 ] || fail "the reader was held only $n times"
+unset XDG_PICTURES_DIR
 set +m
 
 # ---- A replay that ends "still running", a fatal error; stale temporaries ----------------
@@ -68,4 +110,4 @@ archives=$(ls stage/tmp)
 let_go saved
 expect_status 0
 [ -z "$(ls stage/tmp)" ] || fail "\$TMPDIR inside: left behind: $(ls stage/tmp)"
-echo "temporaries: gone after signals, still running, a fatal error; stale ones removed; not packed into themselves"
+echo "temporaries: gone after signals (while writing too), still running, a fatal error; stale ones removed; not packed into themselves"
