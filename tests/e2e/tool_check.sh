@@ -44,8 +44,11 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
 }
 
 # Errors: what the reader would stop on.
+# A case-insensitive Windows file system (make test-windows) keeps data/ in DATA/.
+data=data
+[ -n "${MIVORA_TEST_WINDOWS:-}" ] && data=DATA
 fault 'rm DATA/panel0.png' 'DATA/panel0.png:1: error: missing member; the reader shows it full screen'
-fault 'rm data/butt_2.dat' 'data/butt_2.dat:1: error: missing member; the reader loads it as a button highlight'
+fault "rm $data/butt_2.dat" 'data/butt_2.dat:1: error: missing member; the reader loads it as a button highlight'
 fault 'rm ARTS/help.txt' 'ARTS/help.txt:1: error: missing member; the reader opens it with the H key'
 fault 'cp PICS/banner.png DATA/begcvr.png' 'DATA/begcvr.png:1: error: picture is 624 x 80, not 640 x 480'
 fault 'cp PICS/cat.gif DATA/smap2.gif' 'DATA/smap2.gif:1: error: map is 160 x 120, not 640 x 480'
@@ -66,8 +69,8 @@ fault 'help "\r\n%0100d\r\n" 0' 'ARTS/help.txt:2: warning: row is 168 pixels wid
 fault 'help "<#TWOC#>%040d\r\n" 0' 'ARTS/help.txt:1: warning: row is 8 pixels wider than its column (312)'
 fault 'help "x\r\n<#FTNM=Comic Sans MS#>x"' "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
 fault 'help "x\r\n  <#BOLD#>"' "ARTS/help.txt:2: warning: '<#BO' is not a tag; the reader shows it as text"
-fault 'head -c 20 data/butt_3.dat > cut; mv cut data/butt_3.dat' \
-    "data/butt_3.dat:1: warning: highlight holds 10 pixels; button 3 of DATA/smap.gif has $(python3 - "$work/sample/data/butt_3.dat" <<'PY'
+fault "head -c 20 $data/butt_3.dat > cut; mv cut $data/butt_3.dat" \
+    "data/butt_3.dat:1: warning: highlight holds 10 pixels; button 3 of DATA/smap.gif has $(python3 - "$work/sample/$data/butt_3.dat" <<'PY'
 import os, sys
 print(os.path.getsize(sys.argv[1]) // 2)
 PY
@@ -176,10 +179,13 @@ fault 'convert -size 1600x1536 xc:red PICS/m1.png; for i in 2 3 4 5 6 7 8 9; do 
 
 # Member names: a '..' part, a leading slash, control bytes (written as \xHH, as everywhere in
 # the check's lines).
-fault 'printf "x\r\n" > "ARTS\\..\\..\\up.txt"' \
-    "ARTS\\..\\..\\up.txt:1: warning: name has a '..' part; unpacked by name, it would land outside the folder"
-fault 'printf "x\r\n" > "$(printf "ARTS/bell\a.txt")"' \
-    'ARTS/bell\x07.txt:1: warning: name holds control bytes; a terminal that shows it may take them as commands'
+# A name with "\" or a control byte in it is no file name on Windows (make test-windows).
+if [ -z "${MIVORA_TEST_WINDOWS:-}" ]; then
+    fault 'printf "x\r\n" > "ARTS\\..\\..\\up.txt"' \
+        "ARTS\\..\\..\\up.txt:1: warning: name has a '..' part; unpacked by name, it would land outside the folder"
+    fault 'printf "x\r\n" > "$(printf "ARTS/bell\a.txt")"' \
+        'ARTS/bell\x07.txt:1: warning: name holds control bytes; a terminal that shows it may take them as commands'
+fi
 python3 - "$work/names.rs" <<'PY'
 import struct, sys
 with open(sys.argv[1], 'wb') as f:
@@ -239,7 +245,13 @@ mkdir "$work/case/.git" && printf 'git' > "$work/case/.git/HEAD"
 out=$("$tool" check "$work/case") || { echo "left out: status $?: $out"; exit 1; }
 [ -z "$out" ] || { echo "left out: not clean:"; echo "$out"; exit 1; }
 "$tool" pack "$work/case" "$work/case.rs" 2> "$work/err"
-cmp -s "$work/case.rs" "$archive" || { echo "left out: not the sample's archive"; exit 1; }
+if [ -n "${MIVORA_TEST_WINDOWS:-}" ]; then
+    # data/ is packed as DATA/ there: the same members under other capitals.
+    [ "$("$tool" list "$work/case.rs" | tr a-z A-Z | sort)" = "$("$tool" list "$archive" | tr a-z A-Z | sort)" ] ||
+        { echo "left out: not the sample's members"; exit 1; }
+else
+    cmp -s "$work/case.rs" "$archive" || { echo "left out: not the sample's archive"; exit 1; }
+fi
 for line in "left out $work/case/.git/: a dot file or folder" "left out $work/case/ARTS/.help.txt.swp: a dot file or folder" \
     "left out $work/case/ARTS/help.txt~: an editor's backup" "left out $work/case/Msx0.xm: a tune, played from beside the archive"; do
     grep -qxF "mivora-tool: $line" "$work/err" || { echo "pack: want: $line"; cat "$work/err"; exit 1; }
