@@ -1,19 +1,10 @@
 // The reader's service worker. It keeps every file the page loads, so that the magazine opens
-// again with the network off, and it adds the two headers that make the page cross-origin
-// isolated (the reader's threads need it) on hosts that cannot send them themselves.
+// again with the network off.
 'use strict';
 const CACHE = 'mivora';
 
 self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', event => event.waitUntil(self.clients.claim()));
-
-function isolated(response) {
-    if (response.type === 'opaque' || response.type === 'opaqueredirect') return response;
-    const headers = new Headers(response.headers);
-    headers.set('Cross-Origin-Opener-Policy', 'same-origin');
-    headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
-    return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
-}
 
 // The network first, so that a new reader or issue is seen at once; the kept copy when the
 // network fails. A page is found again whatever its query.
@@ -23,10 +14,10 @@ async function answer(request) {
         const response = await fetch(request);
         if (response.ok && (response.type === 'basic' || response.type === 'cors'))
             await cache.put(request, response.clone());
-        return isolated(response);
+        return response;
     } catch (error) {
         const kept = await cache.match(request, {ignoreSearch: request.mode === 'navigate'});
-        if (kept) return isolated(kept);
+        if (kept) return kept;
         throw error;
     }
 }

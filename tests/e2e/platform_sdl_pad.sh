@@ -40,13 +40,10 @@ xdotool windowfocus "$(find_window '^Mivora#2$')" 2> /dev/null
 printf 'dpdown\na\n' >&3
 poll 50 find_window '^Mivora$' > /dev/null || fail "the controller's A did not run the magazine"
 magazine=$(find_window '^Mivora$')
-# A skips the cover (the pointer is on no link), Start opens the help.
-sleep 1
-printf 'a\n' >&3
-sleep 2
-printf 'start\n' >&3
-sleep 1
+# Start skips the cover, then opens the help: the reading place is written as it opens.
 xdotool windowfocus "$magazine" 2> /dev/null
+on_help() { printf 'start\n' >&3; sleep 0.5; grep -qs 'help.txt' state/mivora/*.place; }
+poll 40 on_help || fail "Start did not open the help: $(cat state/mivora/*.place 2> /dev/null)"
 ended() { ! kill -0 "$pid" 2> /dev/null; }
 press_x() { ended || { xdotool key --delay 0 x; sleep 0.5; ended; }; }
 poll 40 press_x || fail "X did not end the run"

@@ -644,8 +644,8 @@ try:
         fail(f'light: the start took {on_the_wire} bytes on the wire, more than 3 MB')
     cases.append(f'the start is {on_the_wire / 1e6:.2f} MB on the wire, all of it counted by the progress bar')
 
-    # 2 and 6. A plain static host (no headers): the service worker isolates the page, keeps it,
-    # and the second visit works with the network off. The page says what is wrong from file://,
+    # 2 and 6. A plain static host (no headers): the service worker keeps the page, and the
+    # second visit works with the network off. The page says what is wrong from file://,
     # without WebAssembly and without JavaScript.
     plain = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -653,8 +653,6 @@ try:
     try:
         visit(plain_url)
         launcher_shows('static host: the launcher did not show')
-        if not page_state()['isolated']:
-            fail('static host: the page is not cross-origin isolated')
         manifest = call('Page.getAppManifest')
         if manifest.get('errors'):
             fail(f'the manifest has errors: {manifest["errors"]}')
