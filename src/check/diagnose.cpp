@@ -118,14 +118,14 @@ std::string NearMember(const char* name)
     return {};
 }
 
-// A segment's text as a finding quotes it: its blanks at either end left out.
-std::string SegmentText(const ArticleLine& line)
+// Text as a finding quotes it: its blanks at either end left out.
+std::string Trimmed(const std::string& text)
 {
-    std::string text(line.Text ? line.Text : "", size_t(line.Length));
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
+
 
 // Where a segment's text shows, its blanks at either end left out, as the page draws it;
 // false for a segment that shows nothing.
@@ -475,15 +475,35 @@ void DocumentChecker::CheckTextLinkEdges(const Article& a)
         if (next <= first) break;  // a row higher than the page: the rest as they come
         first = next;
     }
-    std::set<std::pair<int, const char*>> seen;  // each link once a row
+    // Each link once a row, over the box of all its segments there: the mouse is on a link
+    // wherever one of them is, the blanks inside the link included.
+    struct Box {
+        int row;
+        const char* command;
+        std::string text;
+        int32_t left, right;
+    };
+    std::vector<Box> boxes;
     for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
         const ArticleLine& line = a.Lines[size_t(i)];
-        if (line.IsLink != 1 || !line.Command || !line.Text) continue;
-        // The mouse is on the link over its whole box, spaces inside the link included.
-        if (line.Right <= line.Left || !seen.insert({rows_[size_t(i)], line.Command}).second)
+        if (line.IsLink != 1 || !line.Command || !line.Text || line.Right <= line.Left) continue;
+        const int row = rows_[size_t(i)];
+        const int32_t left = line.Left + columnX_[size_t(i)], right = line.Right + columnX_[size_t(i)];
+        auto box = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return b.row == row && b.command == line.Command;
+        });
+        if (box == boxes.end()) {
+            boxes.push_back({row, line.Command, std::string(line.Text, size_t(line.Length)), left, right});
             continue;
-        CheckEdges(rows_[size_t(i)] + 1, "link '" + Printable(SegmentText(line)) + "'",
-                   line.Left + columnX_[size_t(i)], line.Right + columnX_[size_t(i)]);
+        }
+        box->text.append(line.Text, size_t(line.Length));
+        box->left = std::min(box->left, left);
+        box->right = std::max(box->right, right);
+    }
+    for (const Box& box : boxes) {
+        const std::string text = Trimmed(box.text);
+        CheckEdges(box.row + 1, "link '" + Printable(text.empty() ? box.text : text) + "'", box.left,
+                   box.right);
     }
 }
 
