@@ -126,7 +126,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-
 // Where a segment's text shows, its blanks at either end left out, as the page draws it;
 // false for a segment that shows nothing.
 bool InkOf(Article* a, const ArticleLine& line, int32_t* left, int32_t* right)
