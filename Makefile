@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 
 .PHONY: all deps deps-reader configure build run test test-asan bench fuzz install uninstall deb clean web \
-	serve-web test-web
+	serve-web test-web windows windows-packages test-windows
 
 all: build
 
@@ -94,6 +94,30 @@ serve-web:
 # Not part of `make test`: the web build takes long on two cores.
 test-web: web
 	MIVORA_BUILD_DIR=$(CURDIR)/$(BUILD) MIVORA_SOURCE_DIR=$(CURDIR) bash tests/web/run.sh
+
+# The programs for Windows, cross-built with mingw-w64: build/windows/ holds them with the
+# sample issue and the fonts. The libraries are built once, under $(BUILD)/win-deps; the
+# sample issue and the icons come from the native build.
+WIN_DEPS  = $(CURDIR)/$(BUILD)/win-deps
+WIN_BUILD = $(BUILD)/windows-build
+windows: build
+	JOBS=$(JOBS) WIN_DEPS=$(WIN_DEPS) nice -n 15 bash scripts/build-win-deps
+	WIN_DEPS=$(WIN_DEPS) nice -n 15 cmake -S . -B $(WIN_BUILD) \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake -DMIVORA_BENCH=OFF \
+	    -DMIVORA_WIN_NATIVE=$(CURDIR)/$(BUILD) \
+	    -DMIVORA_WIN_OUT=$(CURDIR)/$(BUILD)/windows > /dev/null
+	WIN_DEPS=$(WIN_DEPS) nice -n 15 cmake --build $(WIN_BUILD) -j $(JOBS)
+	@du -sh $(BUILD)/windows
+
+# The zip and the NSIS installer of the Windows programs, in $(BUILD).
+windows-packages: windows
+	bash scripts/make-windows-packages $(BUILD)
+
+# Not part of `make test`: the unit tests, the e2e scripts and the installer under Wine.
+test-windows: windows-packages
+	sh scripts/install-npm-deps $(BUILD)
+	JOBS=$(JOBS) MIVORA_BUILD_DIR=$(CURDIR)/$(BUILD) MIVORA_WIN_OUT=$(CURDIR)/$(BUILD)/windows \
+	    MIVORA_WIN_TESTS=$(CURDIR)/$(WIN_BUILD)/tests bash scripts/test-windows
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -105,6 +105,10 @@ mkdir -p chain/ARTS
 )
 "$PACK" pack chain chain.rs --store
 
+# 6: the sample with a 3 GB sparse file beside its members: pack refuses it by its size.
+cp -r sample sparse
+truncate -s 3G sparse/DATA/huge.bin
+
 # The tunes beside the archives, so that check finds them.
 cp "$BUILD"/issue/Msx*.xm .
 
@@ -126,6 +130,7 @@ measure "2 check: 30 such PNGs on a page" "$TOOL" check huge30.rs
 measure "2 reader: 30 PNGs of 1600x1536 on a page (render)" "$TOOL" render most30.rs ARTS/pictures.txt out.png
 measure "4 check: the sample and 100000 more members" "$TOOL" check many.rs
 measure "4 check: a chain of 20000 articles" "$TOOL" check chain.rs
+measure "6 pack: the sample and a 3 GB sparse file" "$TOOL" pack sparse sparse.rs
 # The real reader (display.conf is the desktop window's) in a virtual X server: the time until
 # its launcher shows, and the peak memory (VmHWM) by then.
 cat >launcher.sh <<'X11'

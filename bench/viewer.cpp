@@ -17,6 +17,7 @@
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/input.h"
+#include "core/pacing.h"
 #include "data/archive.h"
 #include "flow/magazine.h"
 #include "setup/settings.h"
@@ -142,7 +143,7 @@ void BM_BlendTowards(benchmark::State& state)
         state.PauseTiming();
         std::fill(destination.begin(), destination.end(), 0x1234);
         state.ResumeTiming();
-        BlendTowards(destination.data(), source.data());
+        BlendTowards(destination.data(), source.data(), StepClock(40));
         benchmark::DoNotOptimize(destination.data());
     }
 }

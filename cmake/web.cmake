@@ -40,7 +40,7 @@ endforeach()
 
 # fontconfig is static here: its parser comes along.
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
-target_link_libraries(mivora_system PUBLIC PkgConfig::EXPAT)
+target_link_libraries(mivora_platform PUBLIC PkgConfig::EXPAT)
 # The authors' tool stays a desktop program.
 set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 
@@ -53,7 +53,18 @@ target_link_options(mivora PRIVATE
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
     -sEXIT_RUNTIME=1 --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/storage.js ${MIVORA_WEB_PRELOAD})
 set_target_properties(mivora PROPERTIES LINK_DEPENDS
-    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
+    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_BINARY_DIR}/link-schemes.js")
+
+# The page opens a link by the program's own rule: the schemes of plat::WebLinkSchemes, as
+# Module.linkSchemes.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/platform/platform.h MIVORA_LINK_SCHEMES REGEX "WebLinkSchemes\\[\\] = ")
+string(REGEX MATCH "{(.*)}" MIVORA_LINK_SCHEMES "${MIVORA_LINK_SCHEMES}")
+if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "plat::WebLinkSchemes not found in src/platform/platform.h")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/link-schemes.js "Module.linkSchemes = [${CMAKE_MATCH_1}];\n")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/platform.h)
+target_link_options(mivora PRIVATE --pre-js ${CMAKE_BINARY_DIR}/link-schemes.js)
 
 # The replay reads and writes the real files under Node, in the folders its environment names.
 target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "app/shell.h"
 #include "platform/log.h"
@@ -26,19 +27,24 @@ constexpr const char kHelp[] =
     "with the program.\n"
     "\n"
     "  -win, --window  run in a 640x480 window\n"
-    "  --fullscreen    take the whole screen (the default)\n"
+    "  --fullscreen    take the whole screen (the default, but for --preview)\n"
     "  --preview       read ISSUE (default: the current folder) as an unpacked issue folder\n"
-    "                  and show each saved change of it at once, for authors\n"
+    "                  and show each saved change of it at once, for authors; in a window\n"
+    "                  unless --fullscreen is given\n"
+      "  --cp437         with --preview: show UTF-8 documents as pack --cp437 packs them\n"
     "  --from-start    open the menu, not the page where the last reading of this issue\n"
-    "                  stopped\n"
-    "  --verbose       write more on stderr about what the reader does (what MIVORA_LOG=all\n"
-    "                  does; MIVORA_LOG=viewer,sound,... for some channels only)\n"
+    "                  stopped; where this reading stops replaces that place\n"
+    "  --verbose       write more on stderr about what the reader does, on every channel\n"
+    "                  (what MIVORA_LOG=all does; MIVORA_LOG=viewer,sound,... for some only):\n"
+    "%s"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "Settings: mivora.cfg in the issue's folder when it holds one, else\n"
-    "$XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/). Saved articles (S): art-N.txt in\n"
-    "the current folder when it is writable, else $XDG_DOCUMENTS_DIR or the home folder.\n"
+    "Settings: mivora.cfg in the issue's folder when it holds one; started in the issue's\n"
+    "folder, the current folder's mivora.cfg, also before Save Setup writes it there; else, or\n"
+    "when that folder cannot be written, $XDG_CONFIG_HOME/mivora/mivora.cfg (~/.config/mivora/).\n"
+    "Saved articles (S): art-N.txt in the current folder when it is writable, else\n"
+    "$XDG_DOCUMENTS_DIR or the home folder.\n"
     "The reading place: $XDG_STATE_HOME/mivora/ (~/.local/state/mivora/).\n"
     "\n"
     "Keys: arrows, Page Up/Down, Home, End scroll; click or Enter follows a link, Esc or a right\n"
@@ -52,7 +58,7 @@ constexpr const char kHelp[] =
 
 int Refuse(const char* what, const char* arg)
 {
-    LogLine(LogChannel::App, "mivora: %s '%s' (see mivora --help)\n", what, arg);
+    LogLine("mivora: %s '%s' (see mivora --help)\n", what, arg);
     return 2;
 }
 
@@ -69,6 +75,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
     std::string line;
     for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
     options->windowed = IsWindowedCommandLine(line.c_str());
+    bool windowChosen = options->windowed;
 
     bool operandsOnly = false;
     for (int i = 0; i < argc; ++i) {
@@ -78,17 +85,25 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
         if (option && std::strcmp(arg, "--") == 0) {
             operandsOnly = true;
         } else if (option && std::strcmp(arg, "--help") == 0) {
-            std::fputs(kHelp, stdout);
+            std::string channels;
+            for (int c = 0; c < int(LogChannel::Count); ++c)
+                channels += "                    " + std::string(LogChannelName(LogChannel(c))) +
+                            std::string(9 - std::strlen(LogChannelName(LogChannel(c))), ' ') +
+                            LogChannelDescription(LogChannel(c)) + "\n";
+            std::printf(kHelp, channels.c_str());
             return 0;
         } else if (option && std::strcmp(arg, "--version") == 0) {
             std::fputs(kVersion, stdout);
             return 0;
         } else if (option && std::strcmp(arg, "--window") == 0) {
-            options->windowed = true;
+            options->windowed = windowChosen = true;
         } else if (option && std::strcmp(arg, "--fullscreen") == 0) {
             options->windowed = false;
+            windowChosen = true;
         } else if (option && std::strcmp(arg, "--preview") == 0) {
             options->preview = true;
+        } else if (option && std::strcmp(arg, "--cp437") == 0) {
+            options->cp437 = true;
         } else if (option && std::strcmp(arg, "--from-start") == 0) {
             options->fromStart = true;
         } else if (option && std::strcmp(arg, "--verbose") == 0) {
@@ -101,6 +116,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
             options->issue = arg;
         }
     }
+    // The preview sits beside the author's editor.
+    if (options->preview && !windowChosen) options->windowed = true;
+    if (options->cp437 && !options->preview) return Refuse("only with --preview:", "--cp437");
     return -1;
 }
 

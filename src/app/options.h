@@ -5,6 +5,7 @@
 struct CommandLineOptions {
     bool windowed = false;
     bool preview = false;  // --preview: ISSUE is an unpacked issue folder, watched for changes
+    bool cp437 = false;      // --cp437: the preview converts UTF-8 documents as pack --cp437
     bool fromStart = false;  // --from-start: the saved reading place is not used
     bool verbose = false;    // --verbose: every log channel's detail on stderr
     std::string issue;  // as given; empty when none

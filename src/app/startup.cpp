@@ -65,7 +65,7 @@ int MivoraMain(int argc, const char* const* argv)
     ReadingPlaceState.FromStart = options.fromStart;
 
     if (options.preview)
-        OpenPreview(options.issue.empty() ? "." : options.issue);
+        OpenPreview(options.issue.empty() ? "." : options.issue, options.cp437);
     else
         OpenArchive(FindIssueArchive(options.issue).c_str());
     AddCleanup(FreeArchiveAtExit);
@@ -86,18 +86,20 @@ int MivoraMain(int argc, const char* const* argv)
         NormalizeScrollSettings();
     else
         RunLaunchDialogs();
+    StartRunSettings();
     // Only this run: mivora.cfg keeps the reader's choice.
-    if (WindowedMode) Settings.UseBltFast = 0;
+    if (WindowedMode) RunSettings.UseBltFast = 0;
 
     plat::ShowMainWindow();
     InitDisplay();
     int32_t kind;
     const char* module;
-    ChoosePlayer(Settings, &kind, &module);
-    InitPlayer(&PlayerOps, module, Settings.SoundQuality, kind);
+    ChoosePlayer(RunSettings, &kind, &module);
+    // A preview folder without its starting tune reads on in silence.
+    RunForgiving([&] { InitPlayer(&PlayerOps, module, RunSettings.SoundQuality, kind); });
 
     std::thread worker(WorkerThread);
-    if (Settings.CursorHide == 1) CursorHideEnabled = true;
+    if (RunSettings.CursorHide == 1) CursorHideEnabled = true;
     plat::RunMessageLoop();
 
     // The quit message comes only after the worker set WorkerFinished, so this is quick.

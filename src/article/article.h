@@ -76,6 +76,12 @@ struct ArticleIcon {
     ArticleIcon* Next;
 };
 
+// The page's columns: one 632 pixels wide, or two of 312 with the second drawn 320 further
+// right. Rows are justified to the column's width.
+constexpr int32_t kColumnWidth = 632;
+constexpr int32_t kTwoColumnWidth = 312;
+constexpr int32_t kSecondColumnX = 320;
+
 struct Article {
     ArticleFontNode* Fonts;
     uint8_t* FileData;
@@ -99,14 +105,25 @@ struct Article {
     int32_t NoLineScroll;
 };
 
+// The width of a column of this document.
+inline int32_t ColumnWidth(const Article* article)
+{
+    return article->TwoColumns == 1 ? kTwoColumnWidth : kColumnWidth;
+}
+
 // ---- Layout ------------------------------------------------------------------------------------
+
 // `article` is allocated by the caller (zero-filled); fully laid out, pictures loaded.
 Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                        BitmapFont* bitFont);
+// Frees what the document owns, not the record.
+void ReleaseArticle(Article* article);
 // The layout's first step alone: segments at their natural widths (rows not yet justified),
 // icons placed but their pictures not loaded. The checker reads rows and pictures from it.
 Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
                      BitmapFont* bitFont);
+// The layout's second step: the justified rows spread to their column's width.
+void JustifyRows(Article* article);
 // The four bytes at p open a tag ("<#" and a known pair); other "<#" is text.
 bool IsMarkupTag(const uint8_t* p);
 // The tag words the layout acts on, from its own table, and the style words of FTPE.
@@ -179,8 +196,6 @@ int32_t PageColumns(Article* article, int32_t firstIndex, PageColumn columns[2])
 // DrawArticleLine spaces them.
 void SegmentSpan(Article* article, const ArticleLine* line, int32_t from, int32_t to, int32_t* x0,
                  int32_t* x1);
-// Frees what the document owns, not the record.
-void ReleaseArticle(Article* article);
 
 // ---- Text export -------------------------------------------------------------------------------
 extern int32_t ExportCounter;

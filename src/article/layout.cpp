@@ -95,7 +95,14 @@ struct Scan {
     char* TextPool;              // segment texts, behind the line table in the same block
 };
 
-[[noreturn]] void UnexpectedEnd() { FatalError("Unexpected end of file !"); }
+// The document and the line of the tag that the text ended in.
+[[noreturn]] void UnexpectedEnd(const Scan& s, int32_t tagAt)
+{
+    int32_t line = 1;
+    for (int32_t q = 0; q < tagAt && q < s.N; ++q) line += s.Text[q] == '\n';
+    FatalErrorAt("Unexpected end of file !", s.A->FileName,
+                 "the tag on line " + std::to_string(line) + " has no closing #>");
+}
 
 // Index of the "#" of the first "#>" at or after `from`; fatal when the text ends first.
 int32_t FindClose(const Scan& s, int32_t from)
@@ -103,7 +110,7 @@ int32_t FindClose(const Scan& s, int32_t from)
     for (int32_t q = from; q < s.N; ++q) {
         if (s.Text[q] == '#' && s.Text[q + 1] == '>') return q;
     }
-    UnexpectedEnd();
+    UnexpectedEnd(s, from);
 }
 
 // A new NUL-terminated copy of `length` bytes.
@@ -327,9 +334,11 @@ void ApplyTag(Scan& s, int32_t w)
         if (WordAt(reinterpret_cast<const uint8_t*>(tag.Name)) == word) return tag.Apply(s, w + 5);
 }
 
-void JustifyRuns(Article* a)
+}  // namespace
+
+void JustifyRows(Article* a)
 {
-    const int32_t column = a->TwoColumns == 1 ? 312 : 632;
+    const int32_t column = ColumnWidth(a);
     int32_t i = 0;
     while (i < a->ArtLinesNum) {
         if (a->Lines[i].Justify != 1) {
@@ -382,8 +391,6 @@ void JustifyRuns(Article* a)
     }
 }
 
-}  // namespace
-
 bool IsMarkupTag(const uint8_t* p) { return p[0] == '<' && p[1] == '#' && IsTagPair(p[2], p[3]); }
 
 std::vector<std::string> MarkupTagWords()
@@ -430,9 +437,39 @@ Article* LayoutArticle(Article* article, const char* path, int32_t viewTop, int3
                        BitmapFont* bitFont)
 {
     ScanArticle(article, path, viewTop, viewBottom, bitFont);
-    JustifyRuns(article);
+    JustifyRows(article);
     LoadArticlePictures(article);
     return article;
+}
+
+void ReleaseArticle(Article* article)
+{
+    std::free(article->FileData);
+    article->FileData = nullptr;
+    // Segment texts live in the block of the line table. Segments of one link share its
+    // command and follow each other in the table.
+    const char* lastCommand = nullptr;
+    for (int32_t i = 0; i < article->ArtLinesNum; ++i) {
+        ArticleLine& line = article->Lines[i];
+        if (line.Command && line.Command != lastCommand) {
+            lastCommand = line.Command;
+            std::free(line.Command);
+        }
+    }
+    if (CompatibleHDC && DefaultFont) text::SelectFont(CompatibleHDC, DefaultFont);
+    PageDrawing.SelectedFont = DefaultFont;
+    ArticleFontNode* node = article->Fonts;
+    while (node) {
+        ArticleFontNode* next = node->Next;
+        text::DeleteFont(node->Font);
+        std::free(node);
+        node = next;
+    }
+    article->Fonts = nullptr;
+    FreeArticleIcons(article);
+    std::free(article->Lines);
+    article->Lines = nullptr;
+    article->ArtLinesNum = 0;
 }
 
 Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_t viewBottom,
@@ -516,7 +553,7 @@ Article* ScanArticle(Article* article, const char* path, int32_t viewTop, int32_
             continue;
         }
         p += 2;
-        if (p > n) UnexpectedEnd();
+        if (p > n) UnexpectedEnd(s, p - 2);
         ApplyTag(s, p);
         p = FindClose(s, p) + 2;
         start = p;

@@ -109,15 +109,15 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
     if (mode == 1) {
         PageDrawing.ColumnOffset = x;
         WalkColumn(a, firstIndex, dy, ColumnWork::Draw, &surface);
-        PageDrawing.ColumnOffset = x + 320;
+        PageDrawing.ColumnOffset = x + kSecondColumnX;
         WalkColumn(a, firstIndex, dy, ColumnWork::Draw, &surface);
         PageDrawing.ColumnOffset = x;
         DrawArticleIcons(a, &surface, f);
-        PageDrawing.ColumnOffset = x + 320;
+        PageDrawing.ColumnOffset = x + kSecondColumnX;
         DrawArticleIcons(a, &surface, f);
     } else if (mode == 2) {
         const int32_t k = WalkColumn(a, firstIndex, dy, ColumnWork::Count, &surface);
-        PageDrawing.ColumnOffset = x + 320;
+        PageDrawing.ColumnOffset = x + kSecondColumnX;
         if (a->TwoColumns == 1 && firstIndex + k < a->ArtLinesNum) {
             const int32_t s = firstIndex + k;
             const int32_t f2 = a->Lines[s].Top;
@@ -125,10 +125,10 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
             DrawArticleIcons(a, &surface, f2);
         }
     } else {
-        const bool twoColumns = a->TwoColumns == 1 && x + 320 < 640;
+        const bool twoColumns = a->TwoColumns == 1 && x + kSecondColumnX < 640;
         if (twoColumns && firstIndex + n < a->ArtLinesNum) {
             const int32_t s = firstIndex + n;
-            PageDrawing.ColumnOffset = x + 320;
+            PageDrawing.ColumnOffset = x + kSecondColumnX;
             WalkColumn(a, s, a->ViewTop - a->Lines[s].Top, ColumnWork::Hover, &surface);
             PageDrawing.ColumnOffset = x;
         }
@@ -138,7 +138,7 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
         if (twoColumns && firstIndex + k < a->ArtLinesNum) {
             const int32_t s = firstIndex + k;
             f2 = a->Lines[s].Top;
-            PageDrawing.ColumnOffset = x + 320;
+            PageDrawing.ColumnOffset = x + kSecondColumnX;
             WalkColumn(a, s, a->ViewTop - f2, ColumnWork::Draw, &surface);
             PageDrawing.ColumnOffset = x;
             second = true;
@@ -146,7 +146,7 @@ void DrawArticlePage(Article* a, ArticleLine* first, int32_t firstIndex, int32_t
         SelectDefaults();
         DrawArticleIcons(a, &surface, f);
         if (second) {
-            PageDrawing.ColumnOffset = x + 320;
+            PageDrawing.ColumnOffset = x + kSecondColumnX;
             DrawArticleIcons(a, &surface, f2);
         }
     }
@@ -164,7 +164,7 @@ int32_t PageColumns(Article* a, int32_t firstIndex, PageColumn columns[2])
     if (a->TwoColumns != 1 || firstIndex + k >= a->ArtLinesNum) return 1;
     const int32_t s = firstIndex + k;
     const int32_t f2 = a->Lines[s].Top;
-    columns[1] = {s, WalkColumn(a, s, 0, ColumnWork::Count, nullptr), 320, a->ViewTop - f2, f2};
+    columns[1] = {s, WalkColumn(a, s, 0, ColumnWork::Count, nullptr), kSecondColumnX, a->ViewTop - f2, f2};
     return 2;
 }
 
@@ -199,34 +199,4 @@ void TrackMouse(Article* article)
 {
     article->MouseX = InputState.CursorX;
     article->MouseY = InputState.CursorY;
-}
-
-void ReleaseArticle(Article* article)
-{
-    std::free(article->FileData);
-    article->FileData = nullptr;
-    // Segment texts live in the block of the line table. Segments of one link share its
-    // command and follow each other in the table.
-    const char* lastCommand = nullptr;
-    for (int32_t i = 0; i < article->ArtLinesNum; ++i) {
-        ArticleLine& line = article->Lines[i];
-        if (line.Command && line.Command != lastCommand) {
-            lastCommand = line.Command;
-            std::free(line.Command);
-        }
-    }
-    if (CompatibleHDC && DefaultFont) text::SelectFont(CompatibleHDC, DefaultFont);
-    PageDrawing.SelectedFont = DefaultFont;
-    ArticleFontNode* node = article->Fonts;
-    while (node) {
-        ArticleFontNode* next = node->Next;
-        text::DeleteFont(node->Font);
-        std::free(node);
-        node = next;
-    }
-    article->Fonts = nullptr;
-    FreeArticleIcons(article);
-    std::free(article->Lines);
-    article->Lines = nullptr;
-    article->ArtLinesNum = 0;
 }

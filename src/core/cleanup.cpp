@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +31,9 @@ struct Entry {
     int Id;
     void (*Step)();
     CleanupWhen When;
-    std::string File;  // a temporary file instead of a step
+    std::string File;  // a temporary file (or folder) instead of a step
     int Slot;          // its slot, or -1 when all were taken
+    bool Folder = false;
 };
 
 std::mutex g_lock;
@@ -41,6 +43,7 @@ int g_nextId = 1;
 // What a signal handler removes: paths written before `Used` is set, read only while it is.
 struct FileSlot {
     std::atomic<bool> Used{false};
+    bool Folder = false;
     char Path[PATH_MAX];
 };
 FileSlot g_slots[16];
@@ -50,10 +53,13 @@ int g_lastSlot = -1;
 void RemovePreparedFiles()
 {
     for (FileSlot& slot : g_slots)
-        if (slot.Used.load(std::memory_order_acquire)) ::unlink(slot.Path);
+        if (slot.Used.load(std::memory_order_acquire)) {
+            if (slot.Folder) plat::RemoveTreeNow(slot.Path);
+            else ::unlink(slot.Path);
+        }
 }
 
-int TakeSlot(const std::string& path)
+int TakeSlot(const std::string& path, bool folder)
 {
     if (path.size() >= PATH_MAX) return -1;
     // Round the slots, so that a slot just given back is not written while a handler that
@@ -62,6 +68,7 @@ int TakeSlot(const std::string& path)
         const int i = (g_lastSlot + n) % int(std::size(g_slots));
         if (g_slots[i].Used.load()) continue;
         std::memcpy(g_slots[i].Path, path.c_str(), path.size() + 1);
+        g_slots[i].Folder = folder;
         g_slots[i].Used.store(true, std::memory_order_release);
         g_lastSlot = i;
         return i;
@@ -89,7 +96,8 @@ void RunExitCleanup()
         if (entry.Step) {
             entry.Step();
         } else {
-            ::unlink(entry.File.c_str());
+            if (entry.Folder) plat::RemoveTreeNow(entry.File.c_str());
+            else ::unlink(entry.File.c_str());
             GiveSlot(entry.Slot);
         }
     }
@@ -97,14 +105,14 @@ void RunExitCleanup()
 
 // Registers the exit handler once; the signal handlers with every temporary file, in case a
 // library has taken a signal over meanwhile.
-int Add(void (*step)(), CleanupWhen when, const std::string& file)
+int Add(void (*step)(), CleanupWhen when, const std::string& file, bool folder = false)
 {
     static const bool hooked = (std::atexit(RunExitCleanup), true);
     (void)hooked;
     std::lock_guard lock(g_lock);
     if (!file.empty()) plat::CatchEndingSignals(RemovePreparedFiles);
     const int id = g_nextId++;
-    g_entries.push_back({id, step, when, file, file.empty() ? -1 : TakeSlot(file)});
+    g_entries.push_back({id, step, when, file, file.empty() ? -1 : TakeSlot(file, folder), folder});
     return id;
 }
 
@@ -144,9 +152,9 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name)
         if (owner <= 0 || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
         struct stat st;
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        if (::lstat(it->path().string().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::geteuid())
-            ::unlink(it->path().c_str());
+            ::unlink(it->path().string().c_str());
     }
 }
 
@@ -178,7 +186,7 @@ std::string CreateTemporaryFile(const std::string& name, int* fd)
         // Once a run: the preview makes one on every save, and $TMPDIR may be a large folder.
         static std::set<std::string> swept;
         std::lock_guard lock(g_lock);
-        if (swept.insert(folder / name).second) RemoveStaleTemporaries(folder, name);
+        if (swept.insert((folder / name).string()).second) RemoveStaleTemporaries(folder, name);
     }
     std::string path = (folder / (name + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     *fd = ::mkostemp(path.data(), O_CLOEXEC);
@@ -221,4 +229,15 @@ void ReplaceTemporaryFile(const std::string& old, const std::string& fresh)
     kept->Slot = moved->Slot;
     kept->File = fresh;
     g_entries.erase(moved);
+}
+
+void AddTemporaryFolder(const std::string& path) { Add(nullptr, CleanupWhen::Exit, path, true); }
+
+void ForgetTemporaryFolder(const std::string& path)
+{
+    std::lock_guard lock(g_lock);
+    if (auto it = FileEntry(path); it != g_entries.end()) {
+        GiveSlot(it->Slot);
+        g_entries.erase(it);
+    }
 }

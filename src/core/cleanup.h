@@ -30,3 +30,7 @@ void RemoveTemporaryFile(const std::string& path);
 // Removes `old` now; from here on its step, in its place in the list, removes `fresh` (whose
 // own step goes).
 void ReplaceTemporaryFile(const std::string& old, const std::string& fresh);
+// A folder being built: removed, with all it holds, on every way out (a signal's too) until
+// ForgetTemporaryFolder says it is in place or gone.
+void AddTemporaryFolder(const std::string& path);
+void ForgetTemporaryFolder(const std::string& path);

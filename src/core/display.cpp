@@ -24,7 +24,8 @@ std::vector<uint16_t> OnScreen;
 // The conversions are plain word loops the compiler turns into vector code; GCC needs its
 // full loop vectoriser for that, which -O2 leaves out, and a wider copy is picked at load
 // time where the processor has one.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Windows has no ifunc to pick one by: the plain copy there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
 #define MIVORA_VECTORISE __attribute__((optimize("O3"), target_clones("default", "avx2", "arch=x86-64-v4")))
 #else
 #define MIVORA_VECTORISE
@@ -73,7 +74,7 @@ void InitDisplay()
     DisplayInitialised = 1;
     plat::ScreenLayout layout = plat::ScreenLayout::Rgb555;
     std::string error;
-    if (!plat::OpenDisplay(WindowedMode, Settings.WaitVsync == 1, Settings.UseBltFast == 1, layout,
+    if (!plat::OpenDisplay(WindowedMode, RunSettings.WaitVsync == 1, RunSettings.UseBltFast == 1, layout,
                            error)) {
         lock.unlock();
         FatalError(error.c_str());
@@ -99,7 +100,7 @@ void PresentFrame(const uint16_t* pixels)
         uint8_t* out = target + static_cast<ptrdiff_t>(y) * pitch;
         switch (PixelFormat) {
         case 1:
-            if (Settings.UseMMX != 0)
+            if (RunSettings.UseMMX != 0)
                 ConvertRow565Words64(row, reinterpret_cast<uint16_t*>(out), FrameWidth);
             else
                 ConvertRow565Words32(row, reinterpret_cast<uint16_t*>(out), FrameWidth);

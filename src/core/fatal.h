@@ -7,12 +7,17 @@
 #include <string>
 #include <type_traits>
 
+// The printf checked against: the C library's (on Windows the C99 one, see win/posix.h).
+#ifndef MIVORA_PRINTF_FORMAT
+#define MIVORA_PRINTF_FORMAT printf
+#endif
+
 // Writes "\n ERROR %s " to stdout, runs the clean-up registered for it (music, CD, display:
 // core/cleanup.h), shows the "ERROR" box and ends the process with status 1, whose exit
 // handlers undo the rest. Never returns.
 [[noreturn]] void FatalError(const char* text);
 // printf-style convenience for the messages that name a member or a value.
-[[noreturn]] void FatalErrorF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void FatalErrorF(const char* format, ...) __attribute__((format(MIVORA_PRINTF_FORMAT, 1, 2)));
 // The same text, and what it concerns after it: the box (and so the tools' and the replay's
 // stderr) adds "\n[PATH: REASON]", while stdout's "\n ERROR %s " line keeps the text alone, as
 // stored issues and readers know it. Control bytes in the detail are written as \xHH.

@@ -18,7 +18,10 @@
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "core/printable.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/text/text.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +32,44 @@ constexpr const char* kTemporaryName = "mivora-issue";
 // 1.2 MB): a larger file in the folder is no member, and reading it would stall the preview.
 constexpr uintmax_t kLargestMember = uintmax_t(64) << 20;
 
-std::vector<uint8_t> ReadWholeFile(const fs::path& path)
+// The largest archive the format holds: its offsets are signed 32-bit.
+constexpr uint64_t kLargestArchive = 0x7FFFFFFFu;
+
+// The member's file, whole; its size is looked at first, so that a file no archive can hold
+// (a sparse file of gigabytes) is refused by its size without a byte read. `room`: what the
+// archive has left for it, header included.
+std::vector<uint8_t> ReadMemberFile(const std::string& name, const fs::path& path, uint64_t room)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) FatalErrorF("Cannot read file !\n[%s]", path.c_str());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) FatalErrorF("Cannot read file !\n[%s]", path.c_str());
+    std::string why;
+    const int fd = plat::OpenRegularFile(path.string().c_str(), &why);
+    if (fd < 0) FatalErrorAt("Cannot read file !", PrintableText(path.string()), why);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        FatalErrorAt("Cannot read file !", PrintableText(path.string()), std::strerror(error));
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    if (size + kMemberHeaderSize > room) {
+        ::close(fd);
+        FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                     std::to_string(size) + " bytes, more than an archive of 2 GiB can hold");
+    }
+    std::vector<uint8_t> bytes(size);
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            FatalErrorAt("Cannot read file !", PrintableText(path.string()), std::strerror(error));
+        }
+        if (n == 0) break;  // it shrank meanwhile: read as far as it went
+        have += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(have);
     return bytes;
 }
 
@@ -45,6 +80,7 @@ std::vector<uint8_t> ReadWholeFile(const fs::path& path)
 struct PackWalk {
     fs::path root;                  // DIR, canonical
     fs::path output;                // the archive being written
+    fs::path leaveOut;              // a folder the command writes to, canonical
     bool temporary = false;         // the folder is read through a temporary archive
     std::vector<fs::path> walking;  // canonical directories from DIR down to the current one
     std::vector<std::pair<std::string, fs::path>> files;
@@ -59,8 +95,8 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name, path.c_str(),
-            why);
+    LogLine("%s: skipped %s: %s\n", program_invocation_short_name,
+            PrintableText(path.string()).c_str(), why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
@@ -71,7 +107,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         const fs::path& path = it->path();
         if (const char* why = LeftOutOfIssue(prefix + path.filename().string())) {
             std::error_code typeError;
-            walk.leftOut.push_back(path.string() + (it->is_directory(typeError) ? "/: " : ": ") + why);
+            walk.leftOut.push_back(PrintableText(path.string()) +
+                                   (it->is_directory(typeError) ? "/: " : ": ") + why);
             continue;
         }
         const fs::path real = fs::canonical(path, error);
@@ -79,6 +116,10 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         if (it->is_symlink(error) && !Inside(real, walk.root)) {
             Skip(path, "link leaves the directory");
         } else if (fs::is_directory(real, error)) {
+            if (!walk.leaveOut.empty() && real == walk.leaveOut) {
+                Skip(path, "the output folder");
+                continue;
+            }
             if (std::find(walk.walking.begin(), walk.walking.end(), real) != walk.walking.end()) {
                 Skip(path, "link loop");
                 continue;
@@ -102,12 +143,13 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
             Skip(path, "not a regular file");  // a FIFO would block the packing for ever
         }
     }
-    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.c_str());
+    if (error) FatalErrorF("Cannot read directory !\n[%s]", dir.string().c_str());
 }
 
 // The files under `folder` with their member names, in byte order of the names.
 std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, bool temporary,
-                                                            const char* output)
+                                                            const char* output,
+                                                            const char* leaveOut = nullptr)
 {
     std::error_code error;
     struct stat st;
@@ -117,6 +159,7 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     PackWalk walk;
     walk.root = fs::canonical(folder, error);
     if (output) walk.output = output;
+    if (leaveOut) walk.leaveOut = fs::weakly_canonical(leaveOut, error);
     walk.temporary = temporary;
     walk.walking.push_back(walk.root);
     Walk(walk, folder, "");
@@ -125,8 +168,7 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     if (!temporary) {
         std::sort(walk.leftOut.begin(), walk.leftOut.end());
         for (const std::string& line : walk.leftOut)
-            LogLine(LogChannel::Data, "%s: left out %s\n", program_invocation_short_name,
-                    line.c_str());
+            LogLine("%s: left out %s\n", program_invocation_short_name, line.c_str());
     }
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty())
@@ -142,19 +184,23 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
         const std::string& name = files[i].first;
         const auto [first, added] = folded.emplace(FoldedMemberName(name.c_str()), &name);
         if (!added)
-            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]", first->second->c_str(),
-                        name.c_str());
+            FatalErrorF("Two files have the same member name !\n[%s]\n[%s]",
+                        PrintableText(*first->second).c_str(), PrintableText(name).c_str());
     }
     return std::move(files);
 }
 
 // One member, header and bytes, after `archive`.
 void AppendFileMember(std::vector<uint8_t>* archive, const std::string& name, const fs::path& path,
-                      bool store)
+                      bool store,
+                      void (*convert)(const std::string& name, std::vector<uint8_t>* bytes))
 {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    std::vector<uint8_t> bytes =
+        ReadMemberFile(name, path, archive->size() >= kLargestArchive ? 0 : kLargestArchive - archive->size());
+    if (convert) convert(name, &bytes);
     if (!AppendArchiveMember(archive, name, bytes.data(), bytes.size(), !store))
-        FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
+        FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                     "its name is over 256 bytes");
 }
 
 }  // namespace
@@ -186,22 +232,79 @@ std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* outp
 {
     std::vector<uint8_t> archive;
     for (const auto& [name, path] : FolderMembers(folder, false, output)) {
-        std::vector<uint8_t> bytes = ReadWholeFile(path);
+        std::vector<uint8_t> bytes = ReadMemberFile(name, path, kLargestArchive - archive.size());
         if (convert) convert(name, &bytes);
         if (!AppendArchiveMember(&archive, name, bytes.data(), bytes.size(), !store))
-            FatalErrorF("File does not fit the resource format !\n[%s]", name.c_str());
-        if (archive.size() > 0x7FFFFFFFu) FatalError("Resource file too large !");
+            FatalErrorAt("File does not fit the resource format !", PrintableText(name),
+                         std::to_string(bytes.size()) + " bytes, or a name over 256 bytes");
+        if (archive.size() > kLargestArchive) FatalError("Resource file too large !");
     }
     return archive;
 }
 
+bool IsDocumentName(const char* member)
+{
+    const std::string name = FoldedMemberName(member);
+    auto ends = [&](const char* end) { return name.ends_with(end); };
+    if (ends(".TXT") || ends(".LG2")) return true;
+    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
+           !ends(".GIF");
+}
+
+namespace {
+
+// A document's UTF-8 as code page 437; false, and the document as it is, for other text.
+// `missing`: the offset of the first character the code page lacks, else npos.
+bool ConvertDocument(const std::string& name, std::vector<uint8_t>* bytes, size_t* missing)
+{
+    *missing = std::string_view::npos;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!IsDocumentName(name.c_str()) || !text::IsUtf8Beyond7Bits(text)) return false;
+    const std::string converted = text::CodePage437FromUtf8(text, missing);
+    if (*missing != std::string_view::npos) return false;
+    bytes->assign(converted.begin(), converted.end());
+    return true;
+}
+
+}  // namespace
+
+void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
+{
+    size_t missing = 0;
+    if (ConvertDocument(name, bytes, &missing)) {
+        LogLine("mivora-tool: %s: UTF-8 converted to code page 437\n",
+                     PrintableText(name).c_str());
+        return;
+    }
+    if (missing == std::string_view::npos) return;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const size_t lineStart = text.rfind('\n', missing) + 1;  // npos + 1 is 0
+    size_t length = 1;
+    while (missing + length < text.size() && (uint8_t(text[missing + length]) & 0xC0) == 0x80)
+        ++length;
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(missing), '\n'));
+    const size_t column = 1 + text::Utf8CodePoints(std::string(text.substr(lineStart, missing - lineStart))).size();
+    FatalErrorAt("Character not in code page 437 !", name + ":" + std::to_string(line),
+                 "column " + std::to_string(column) + ": '" +
+                     std::string(text.substr(missing, length)) + "' has no place in it");
+}
+
+void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes)
+{
+    size_t missing = 0;
+    ConvertDocument(name, bytes, &missing);
+}
+
 bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, kTemporaryName); }
 
-std::string PackFolderToTemporary(const char* folder)
+std::string PackFolderToTemporary(const char* folder,
+                                  void (*convert)(const std::string& name,
+                                                  std::vector<uint8_t>* bytes),
+                                  const char* leaveOut)
 {
-    const auto members = FolderMembers(folder, true, nullptr);
+    const auto members = FolderMembers(folder, true, nullptr, leaveOut);
     int fd = -1;
-    const std::string path = CreateTemporaryFile(kTemporaryName, &fd);
+    std::string path = CreateTemporaryFile(kTemporaryName, &fd);
     if (path.empty()) FatalError("Cannot create resource file !");
     // Gone again unless it is finished; a fatal error that throws (the preview) passes here.
     struct Unfinished {
@@ -222,7 +325,7 @@ std::string PackFolderToTemporary(const char* folder)
     std::vector<uint8_t> member;
     for (const auto& [name, file] : members) {
         member.clear();
-        AppendFileMember(&member, name, file, true);
+        AppendFileMember(&member, name, file, true, convert);
         size += member.size();
         if (size > 0x7FFFFFFFu) FatalError("Resource file too large !");
         if (std::fwrite(member.data(), 1, member.size(), unfinished.File) != member.size())

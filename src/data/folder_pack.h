@@ -20,10 +20,26 @@ const char* LeftOutOfIssue(std::string_view path);
 std::vector<uint8_t> PackFolder(const char* folder, bool store, const char* output = nullptr,
                                 void (*convert)(const std::string& name,
                                                 std::vector<uint8_t>* bytes) = nullptr);
+// A member the reader may open as a document: a .txt or .lg2, or anything under ARTS/ but a
+// picture.
+bool IsDocumentName(const char* member);
+// For `convert` (`--cp437`): a document written as UTF-8 becomes code page 437, the reader's,
+// each character its byte there or its neighbour (text::CodePage437Neighbours), said on
+// stderr; other members stay as they are. A character with neither is fatal, naming member,
+// line and column.
+void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes);
+// The same for the live preview, which repacks on every save: quiet, and a document with a
+// character the code page lacks stays as it is (the check says where).
+void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes);
+
 // The folder packed, stored, into a new temporary file "$TMPDIR/mivora-issue-PID-XXXXXX";
 // returns its path. The file goes on every way out of the process (core/cleanup.h), or earlier
 // through RemoveTemporaryFile. Left out: the program's own temporary archives (a $TMPDIR inside
-// the folder) and, with a line on stderr, files too large to be a member (over 64 MiB).
-std::string PackFolderToTemporary(const char* folder);
+// the folder) and, with a line on stderr, files too large to be a member (over 64 MiB) and the
+// folder `leaveOut` (a command's output inside the issue). `convert` as for PackFolder.
+std::string PackFolderToTemporary(const char* folder,
+                                  void (*convert)(const std::string& name,
+                                                  std::vector<uint8_t>* bytes) = nullptr,
+                                  const char* leaveOut = nullptr);
 // Whether `path` is a temporary archive PackFolderToTemporary made, in this run or another.
 bool IsTemporaryArchive(const std::string& path);

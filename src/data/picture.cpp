@@ -39,12 +39,14 @@ void LoadPicture(const char* name, Picture* picture)
 {
     // The first dot counts, even one in a directory part.
     const char* dot = std::strchr(name, '.');
-    if (!dot) FatalError("File w/o extension !");
+    if (!dot) FatalErrorAt("File w/o extension !", name, "no dot; a picture is .png, .jpg or .gif");
     const char* extension = dot + 1;
     if (SameIgnoringCase(extension, "PNG")) LoadPng(name, picture);
     else if (SameIgnoringCase(extension, "JPG")) LoadJpeg(name, picture);
     else if (SameIgnoringCase(extension, "GIF")) LoadGifPicture(name, picture);
-    else FatalError("Unsupported Picture format !(GIF || PNG || JPG)");
+    else FatalErrorAt("Unsupported Picture format !(GIF || PNG || JPG)", name,
+                      "the text after the first dot, \"" + std::string(extension) +
+                          "\", is not png, jpg or gif");
 }
 
 void LoadGifPicture(const char* name, Picture* picture)

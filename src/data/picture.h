@@ -1,6 +1,8 @@
 // Pictures decoded into 16-bit 5-5-5 pixels, 0 meaning only pure black (transparent).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Picture {
     int32_t Width;
@@ -18,6 +20,13 @@ uint16_t PackRgb555(uint8_t r, uint8_t g, uint8_t b);
 
 void LoadPicture(const char* name, Picture* picture);
 void LoadPng(const char* name, Picture* picture);
+// LoadPng's decoding of bytes already in memory (an author's file); `name` names them in errors.
+void DecodePng(const char* name, const uint8_t* data, int32_t size, Picture* picture);
+// A palette or grey PNG as stored: its indices (grey levels) in a new AllocZeroed block and
+// the 768-byte palette (a grey ramp for grey). False, with `why`, for any other file; nothing
+// is left allocated then.
+bool DecodeIndexedPng(const uint8_t* data, size_t size, IndexedPicture* picture,
+                      uint8_t* palette, std::string* why);
 void LoadJpeg(const char* name, Picture* picture);
 void LoadGifPicture(const char* name, Picture* picture);
 // palette: 768 bytes, red, green, blue per entry.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/fatal.h"
 #include "data/archive.h"
@@ -107,19 +108,101 @@ PngResult ReadPng(PngJob* job)
     return kPngOk;
 }
 
+// Palette and grey files as they are stored: indices (grey levels) and their colours. Owns
+// nothing that a longjmp would skip: the index block is the job's.
+PngResult ReadIndexedPng(PngJob* job, uint8_t* palette)
+{
+    png_structp png = job->Png;
+    png_infop info = job->Info;
+    if (setjmp(png_jmpbuf(png))) return kPngBroken;
+    png_set_read_fn(png, &job->Source, ReadFromMember);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (colorType != PNG_COLOR_TYPE_PALETTE && colorType != PNG_COLOR_TYPE_GRAY)
+        return kPngUnsupported;
+    job->Width = static_cast<int32_t>(width);
+    job->Height = static_cast<int32_t>(height);
+    if (static_cast<uint64_t>(width) * height > static_cast<uint64_t>(kMaxPicturePixels))
+        return kPngTooLarge;
+    if (depth == 16) png_set_strip_16(png);
+    if (depth < 8) png_set_packing(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    job->Image = static_cast<uint8_t*>(AllocZeroed(static_cast<int32_t>(width * height)));
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, job->Image + width * y, nullptr);
+    std::memset(palette, 0, 768);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_colorp entries = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &entries, &count);
+        for (int i = 0; i < count && i < 256; ++i) {
+            palette[3 * i] = entries[i].red;
+            palette[3 * i + 1] = entries[i].green;
+            palette[3 * i + 2] = entries[i].blue;
+        }
+    } else {
+        const int top = depth >= 8 ? 255 : (1 << depth) - 1;
+        for (int i = 0; i <= top; ++i)
+            for (int k = 0; k < 3; ++k) palette[3 * i + k] = static_cast<uint8_t>(i * 255 / top);
+    }
+    png_read_end(png, job->EndInfo);
+    return kPngOk;
+}
+
 }  // namespace
+
+bool DecodeIndexedPng(const uint8_t* data, size_t size, IndexedPicture* picture,
+                      uint8_t* palette, std::string* why)
+{
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        if (why) *why = "not a PNG file";
+        return false;
+    }
+    PngJob job{};
+    job.Source = {data + 8, size - 8};
+    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (job.Png) job.EndInfo = png_create_info_struct(job.Png);
+    PngResult result = kPngBroken;
+    if (job.Png && job.Info && job.EndInfo) result = ReadIndexedPng(&job, palette);
+    png_destroy_read_struct(&job.Png, &job.Info, &job.EndInfo);
+    if (result != kPngOk) {
+        std::free(job.Image);
+        if (why) {
+            if (result == kPngUnsupported)
+                *why = "not an indexed (palette) or grey picture; save it as indexed";
+            else if (result == kPngTooLarge)
+                *why = std::to_string(job.Width) + " x " + std::to_string(job.Height) +
+                       " is more than " + std::to_string(kMaxPicturePixels) + " pixels";
+            else
+                *why = job.Reason[0] ? job.Reason : "libpng refused it";
+        }
+        return false;
+    }
+    picture->Width = job.Width;
+    picture->Height = job.Height;
+    picture->Indices = job.Image;
+    return true;
+}
 
 void LoadPng(const char* name, Picture* picture)
 {
     int32_t size = 0;
-    uint8_t* member = LoadMember(name, &size);
-    if (size < 8 || png_sig_cmp(member, 0, 8) != 0) {
-        std::free(member);
+    ZeroedPtr<uint8_t> member(LoadMember(name, &size));
+    DecodePng(name, member.get(), size, picture);
+}
+
+void DecodePng(const char* name, const uint8_t* data, int32_t size, Picture* picture)
+{
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         FatalErrorAt("PNG - format error !", name, "not a PNG file");
-    }
 
     PngJob job{};
-    job.Source = {member + 8, static_cast<size_t>(size) - 8};
+    job.Source = {data + 8, static_cast<size_t>(size) - 8};
     job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     if (job.Png) job.Info = png_create_info_struct(job.Png);
     if (job.Png) job.EndInfo = png_create_info_struct(job.Png);
@@ -127,7 +210,6 @@ void LoadPng(const char* name, Picture* picture)
     if (job.Png && job.Info && job.EndInfo) result = ReadPng(&job);
     png_destroy_read_struct(&job.Png, &job.Info, &job.EndInfo);
     std::free(job.Rows);
-    std::free(member);
     if (result != kPngOk) {
         std::free(job.Image);
         if (result == kPngTooLarge) PictureTooLarge(name, job.Width, job.Height);

@@ -28,7 +28,6 @@ BitmapFont* TitleFont = nullptr;
 
 namespace {
 
-constexpr int32_t HistorySize = 32;
 constexpr uint32_t RepeatPause = 250;
 constexpr const char* HelpPath = "ARTS/help.txt";
 
@@ -90,14 +89,23 @@ void PushHistory(const HistorySlot& slot)
     n.History[++n.HistoryDepth] = slot;
 }
 
+// The document at `path` laid out; the preview has its say on it, and gives null for one that
+// does not lay out while a page is on screen.
+Article* OpenForReading(const char* path)
+{
+    if (!PreviewActive()) return OpenDocument(path);
+    std::string failure;
+    return PreviewOpened(path, OpenDocument(path, &failure), failure);
+}
+
 // The document at `path` replaces the one on screen; false when it does not lay out and the
 // preview keeps the page instead.
 bool SwitchDocument(const char* path)
 {
-    Article* next = OpenNextDocument(path);
-    if (!next && PreviewActive()) return false;
+    Article* next = OpenForReading(path);
+    if (!next) return false;
     ShowDocument(next);
-    if (Settings.CrossFade == 1) RequestCrossFade();
+    if (RunSettings.CrossFade == 1) RequestCrossFade();
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     return true;
 }
@@ -115,15 +123,15 @@ void CloseDocument()
 void PlayTune(const char* name)
 {
     CdControl(CD_STOP);
-    PlayerOps.PlayModule(name);
+    RunForgiving([name] { PlayerOps.PlayModule(name); });
 }
 
 void SetScrollPreset(int32_t use, int32_t soft, int32_t plasma, int32_t withoutBackground)
 {
-    Settings.UseScroll = use;
-    Settings.SoftScroll = soft;
-    Settings.PlasmaLike = plasma;
-    Settings.ScrollWithoutBackground = withoutBackground;
+    RunSettings.UseScroll = use;
+    RunSettings.SoftScroll = soft;
+    RunSettings.PlasmaLike = plasma;
+    RunSettings.ScrollWithoutBackground = withoutBackground;
 }
 
 void RunCommand(int32_t c, LoopState& state)
@@ -201,7 +209,7 @@ void RunCommand(int32_t c, LoopState& state)
 
 bool HalfViewSettings()
 {
-    const SettingsRecord& s = Settings;
+    const SettingsRecord& s = RunSettings;
     const int32_t use = s.UseScroll, soft = s.SoftScroll, plasma = s.PlasmaLike,
                   without = s.ScrollWithoutBackground;
     return (use == 1 && soft == 1 && plasma == 0 && without == 1) ||
@@ -260,9 +268,9 @@ bool RunPass(LoopState& state)
     if (PeekClick() == 2) state.BackRequested = true;
     if (PeekClick() == 1) {
         const int32_t x = InputState.CursorX.load();
-        if (x < 10)
+        if (x < kPageBackEdge)
             MovePage(true);
-        else if (x > 530)
+        else if (x > kPageOnEdge)
             MovePage(false);
     }
 
@@ -308,7 +316,7 @@ void SetUp()
     CreateTextObjects();
 
     Navigation = NavigationRecord{};
-    ShowDocument(OpenDocument("ARTS/menu.lg2"));
+    ShowDocument(OpenForReading("ARTS/menu.lg2"));
     if (!ArticlePointer) FatalError("ArticlePointer == NULL");
     SelectPanelVariant(1);
     ReadingPlace place;
@@ -365,7 +373,8 @@ void KeepReadingPlace()
 bool ResumeAt(const ReadingPlace& place)
 {
     if (place.empty() || place.size() > size_t(HistorySize) + 1) return false;
-    Article* article = TryOpenDocument(place.back().Path.c_str(), nullptr);
+    std::string failure;
+    Article* article = OpenDocument(place.back().Path.c_str(), &failure);
     if (!article) return false;
     ShowDocument(article);
     KeepRow(article, place.back().TopRow);
@@ -378,8 +387,12 @@ bool ResumeAt(const ReadingPlace& place)
     return true;
 }
 
-Article* TryOpenDocument(const char* path, std::string* failure)
+Article* OpenDocument(const char* path, std::string* failure)
 {
+    if (!failure) {
+        auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+        return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
+    }
     FatalErrorsThrowHere throwing;
     ZeroedPtr<Article> article = MakeZeroed<Article>();
     try {
@@ -387,15 +400,9 @@ Article* TryOpenDocument(const char* path, std::string* failure)
         return article.release();
     } catch (const FatalErrorThrown& fatal) {
         ReleaseArticle(article.get());
-        if (failure) *failure = fatal.Full();
+        *failure = fatal.Full();
         return nullptr;
     }
-}
-
-Article* OpenDocument(const char* path)
-{
-    auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
-    return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
 }
 
 void MovePage(bool up)
@@ -444,8 +451,10 @@ void RunMagazine()
         if (KeyIs('x') || KeyIs('X')) break;
         RefreshPreview();
         MovePointerWithStick();
-        ArticleViewStep(ArticlePointer);
+        // The link under a click runs in the step: a tune it names may be missing.
+        RunForgiving([] { ArticleViewStep(ArticlePointer); });
         if (!RunPass(state)) break;
+        plat::EndPass();
     }
     Leave();
 }

@@ -10,13 +10,9 @@ struct PlaceEntry;
 
 void RunMagazine();
 
-// The view every document is laid out for.
-constexpr int32_t ViewTop = 60;
-constexpr int32_t ViewBottom = 396;
-Article* OpenDocument(const char* path);
-// The document laid out, or null with the reason in `failure` (when given) where it would
-// have stopped the reader.
-Article* TryOpenDocument(const char* path, std::string* failure);
+// Every document is opened here: laid out for the view. One that does not lay out stops the
+// reader with its fatal error; given `failure`, it gives null instead, with the reason there.
+Article* OpenDocument(const char* path, std::string* failure = nullptr);
 // As a link opens a document: the one on screen goes onto the history; false when it does not
 // lay out in the live preview, which keeps the page.
 bool OpenThroughHistory(const char* path);

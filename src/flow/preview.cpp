@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/printable.h"
@@ -18,8 +19,8 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "viewer/diagnose.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -31,8 +32,11 @@ bool g_active = false;
 std::string g_folder;
 std::string g_archive;
 bool g_pending = false;
+void (*g_convert)(const std::string& name, std::vector<uint8_t>* bytes) = nullptr;
 bool g_present = true;
 uint32_t g_changedAt = 0;
+// A problem met before any page was on screen (the starting tune), for the first page's title.
+std::string g_earlyProblem;
 
 // The title box holds a title's characters; what does not fit there, and whatever else there
 // is to say, is on stderr, and the box says so.
@@ -49,8 +53,11 @@ void ShowInTitle(Article* article, const std::string& text, size_t others = 0)
 
 void ShowProblem(const std::string& text)
 {
-    LogLine(LogChannel::Flow, "mivora: %s\n", PrintableText(text).c_str());
-    if (ArticlePointer) ShowInTitle(ArticlePointer, text);
+    LogLine("mivora: %s\n", PrintableText(text).c_str());
+    if (ArticlePointer)
+        ShowInTitle(ArticlePointer, text);
+    else
+        g_earlyProblem = text;
 }
 
 // What check says of a document: every finding on stderr, the first error (or else the first
@@ -66,7 +73,7 @@ std::string Diagnose(const char* path, bool pictures, size_t* count)
     if (findings.empty()) return {};
     const Finding* first = &findings.front();
     for (const Finding& finding : findings) {
-        LogLine(LogChannel::Flow, "mivora: %s\n", FindingLine(finding).c_str());
+        LogLine("mivora: %s\n", FindingLine(finding).c_str());
         if (finding.Error && !first->Error) first = &finding;
     }
     return FindingLine(*first);
@@ -115,22 +122,36 @@ void Swap(ScreenImages& other)
 
 }  // namespace
 
-void OpenPreview(const std::string& folder)
+void OpenPreview(const std::string& folder, bool cp437)
 {
     IssueFolder = folder;
     g_folder = folder;
+    g_convert = cp437 ? DocumentToCodePage437Quietly : nullptr;
     // Removed on every way out (core/cleanup.h), at this place in the clean-up list.
-    g_archive = PackFolderToTemporary(folder.c_str());
+    g_archive = PackFolderToTemporary(folder.c_str(), g_convert);
     OpenArchive(g_archive.c_str());
     g_active = true;
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
     // ever otherwise.
     if (!plat::WatchFolder(folder, Ignored))
-        LogLine(LogChannel::Flow, "mivora: cannot watch %s; changes show after a restart\n",
-                folder.c_str());
+        LogLine("mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
 }
 
 bool PreviewActive() { return g_active; }
+
+void RunForgiving(const std::function<void()>& step)
+{
+    if (!g_active) return step();
+    FatalErrorsThrowHere throwing;
+    try {
+        step();
+    } catch (const FatalErrorThrown& fatal) {
+        ShowProblem("error: " + OneLineMessage(fatal.Full()));
+        // As long as the command that failed would have paused: a held key or Enter retries
+        // it four times a second, not on every frame.
+        plat::Sleep(250);
+    }
+}
 
 void KeepRow(Article* article, int32_t row)
 {
@@ -138,19 +159,21 @@ void KeepRow(Article* article, int32_t row)
     if (article->TopRow < 0) article->TopRow = 0;
 }
 
-Article* OpenNextDocument(const char* path)
+Article* PreviewOpened(const char* path, Article* article, const std::string& failure)
 {
-    if (!g_active) return OpenDocument(path);
-    std::string failure;
-    Article* article = TryOpenDocument(path, &failure);
     if (!article) {
         ExplainDocument(path, failure);
+        // With no page on screen yet there is none to go on with: the reader stops on it.
+        if (!ArticlePointer) return OpenDocument(path);
         return nullptr;
     }
     // Its warnings: the first in place of its title, all of them on stderr.
     size_t count = 0;
     const std::string finding = Diagnose(path, false, &count);
-    if (count) ShowInTitle(article, finding, count - 1);
+    if (!g_earlyProblem.empty())
+        ShowInTitle(article, std::exchange(g_earlyProblem, {}), count);
+    else if (count)
+        ShowInTitle(article, finding, count - 1);
     return article;
 }
 
@@ -164,8 +187,7 @@ void RefreshPreview()
     // While it is gone the reload shows why in the title line; this says it once.
     if (plat::FolderPresent() != g_present) {
         g_present = !g_present;
-        LogLine(LogChannel::Flow,
-                g_present ? "mivora: %s is back and watched again\n"
+        LogLine(g_present ? "mivora: %s is back and watched again\n"
                           : "mivora: %s is gone; it is watched again when it comes back\n",
                 g_folder.c_str());
     }
@@ -174,7 +196,7 @@ void RefreshPreview()
 
     FatalErrorsThrowHere throwing;
     try {
-        const std::string archive = PackFolderToTemporary(g_folder.c_str());
+        const std::string archive = PackFolderToTemporary(g_folder.c_str(), g_convert);
         ReplaceTemporaryFile(g_archive, archive);
         g_archive = archive;
         OpenArchive(g_archive.c_str());
@@ -195,7 +217,9 @@ void RefreshPreview()
         ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
-    Article* fresh = OpenNextDocument(ArticlePointer->FileName);
+    std::string failure;
+    const char* path = ArticlePointer->FileName;
+    Article* fresh = PreviewOpened(path, OpenDocument(path, &failure), failure);
     if (!fresh) {
         FreeScreenImages();
         Swap(old);

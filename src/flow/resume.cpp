@@ -92,7 +92,7 @@ void Warn(const std::string& file, int error)
 {
     if (ReadingPlaceState.Warned) return;
     ReadingPlaceState.Warned = true;
-    LogLine(LogChannel::Flow, "mivora: cannot keep the reading place in %s: %s\n", file.c_str(),
+    LogLine("mivora: cannot keep the reading place in %s: %s\n", file.c_str(),
             std::strerror(error));
 }
 
@@ -174,8 +174,7 @@ void SaveReadingPlace(const ReadingPlace& place)
     const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
     if (fd < 0) return Warn(file, errno);
     const std::string text = FormatReadingPlace(place);
-    if (WriteAndClose(fd, text.data(), text.size()) &&
-        std::rename(fresh.c_str(), file.c_str()) == 0)
+    if (WriteAndClose(fd, text.data(), text.size()) && RenameOver(fresh, file))
         return;
     const int error = errno;
     ::unlink(fresh.c_str());

@@ -58,14 +58,4 @@ std::FILE* OpenRegularStream(const char* path, std::string* why)
     return file;
 }
 
-bool HasDotDotPart(std::string_view path)
-{
-    for (size_t start = 0;;) {
-        const size_t end = path.find_first_of("/\\", start);
-        if (path.substr(start, end - start) == "..") return true;
-        if (end == std::string_view::npos) return false;
-        start = end + 1;
-    }
-}
-
 }  // namespace plat

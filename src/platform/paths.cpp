@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/files.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 std::string IssueFolder;
@@ -65,11 +67,20 @@ bool MakeFolders(const std::string& folder)
 
 std::string UserDirOrHome(const char* key)
 {
-    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path in quotes.
-    std::ifstream file(ConfigHomeFolder() + "/user-dirs.dirs");
+    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path in quotes; the
+    // file is read only when it is a regular file (a FIFO would block for ever), and only as
+    // far as such a file goes.
+    std::string text;
+    if (std::FILE* file = plat::OpenRegularStream((ConfigHomeFolder() + "/user-dirs.dirs").c_str(), nullptr)) {
+        char buffer[4096];
+        for (size_t n; text.size() < 65536 && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    std::istringstream lines(text);
     const std::string prefix = std::string(key) + "=\"";
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 1 || line.back() != '"')
             continue;
         std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
@@ -107,6 +118,11 @@ bool WriteAndClose(int fd, const void* data, size_t size)
     return error == 0;
 }
 
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool ReplaceFile(const std::string& path, const void* data, size_t size)
 {
     const std::string fresh = path + ".new";
@@ -114,13 +130,13 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size)
     struct stat old;
     const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     ::unlink(fresh.c_str());
-    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
-    } else if (WriteAndClose(fd, data, size) && std::rename(fresh.c_str(), path.c_str()) == 0) {
+    } else if (WriteAndClose(fd, data, size) && RenameOver(fresh, path)) {
         return true;
     }
     const int error = errno;

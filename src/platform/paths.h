@@ -30,6 +30,9 @@ bool FolderWritable(const std::string& folder);
 // Writes all `size` bytes to `fd`, flushes them to the disk and closes it; false, with errno
 // saying why (ENOSPC: the disk is full), when not every byte reached the file.
 bool WriteAndClose(int fd, const void* data, size_t size);
+// Renames `from` over `to`, replacing a file of that name in one step; false, with errno
+// saying why.
+bool RenameOver(const std::string& from, const std::string& to);
 // Writes a new file beside `path` ("PATH.new", with the old file's permissions) and renames it
 // over `path`: a link planted under that name is replaced, never written through, and a failed
 // write (a full disk) leaves the old file whole and removes the new one. False, with errno

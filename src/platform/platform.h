@@ -24,6 +24,10 @@ int ShowCursor(bool show);
 // Opens a URL or mail address in the desktop's handler, without waiting and never through
 // a shell.
 void ShellOpen(const char* target);
+// What a link may open from a web page (the browser reader's page gets this list from the
+// build, and the web edition and check hold links to it): web pages and mail messages, by the
+// scheme in front, in any case. A javascript: or data: address would run in the page.
+constexpr const char* WebLinkSchemes[] = {"http:", "https:", "mailto:"};
 // A file the reader asked for (a saved article, a screenshot) has been written: the browser
 // hands it over as a download; on the desktop it stays where it is.
 void FileSaved(const std::string& path);
@@ -97,6 +101,11 @@ void SendClose();
 // Worker: the main loop has taken its command from the input state (lets a wheel's next
 // notch come).
 void InputPolled();
+// Worker, at the end of every pass of the main loop: input is taken and released here too,
+// so that a pass that presents nothing (a page scrolled past its last line) holds no input
+// back. Such a pass waits out a frame period as a repeated frame would; the headless clock
+// moves a millisecond.
+void EndPass();
 
 // ---- Display -----------------------------------------------------------------------------
 enum class ScreenLayout { Rgb555 = 0, Rgb565 = 1, Xrgb8888 = 2 };

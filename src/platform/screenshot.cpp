@@ -41,16 +41,16 @@ std::string SaveScreenshot(const uint16_t* frame, std::string& error)
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = PicturesFolder() + "/mivora-" + stamp;
     for (int n = 1; n < 1000; ++n) {
-        const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+        // A new name of its own: an existing file, or a link planted there, is never opened.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = path + ": " + std::strerror(errno);
             return {};
         }
-        const bool written = ::write(fd, png.data(), png.size()) == ssize_t(png.size());
-        if (::close(fd) != 0 || !written) {
-            error = path + ": cannot write";
+        if (!WriteAndClose(fd, png.data(), png.size())) {
+            error = path + ": " + std::strerror(errno);
             ::unlink(path.c_str());
             return {};
         }

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 
 SettingsRecord Settings;
+SettingsRecord RunSettings;
 
 namespace {
 constexpr const char* SettingsFile = "mivora.cfg";
@@ -44,7 +45,7 @@ bool IssueKeepsSettings()
 
 std::string SettingsPathToLoad()
 {
-    const std::string issue = InIssueFolder(SettingsFile);
+    std::string issue = InIssueFolder(SettingsFile);
     if (IssueKeepsSettings() || (IsFile(issue) && !IsFile(UserSettingsPath()))) return issue;
     return UserSettingsPath();
 }
@@ -135,3 +136,5 @@ void NormalizeScrollSettings()
         Settings.ScrollWithoutBackground = 0;
     }
 }
+
+void StartRunSettings() { RunSettings = Settings; }

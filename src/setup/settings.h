@@ -30,7 +30,12 @@ enum : int32_t {
     IDC_WINMM = 218, IDC_DSOUND = 219, IDC_A3D = 220,        // FmodOut
 };
 
+// The settings as stored: LoadSettings and the setup dialogs write them, Save Setup stores them.
 extern SettingsRecord Settings;
+// What this run goes by: Settings once they are loaded and set up (StartRunSettings), then this
+// run's own changes, which mivora.cfg never sees: the F1-F4 scroll presets and no BltFast in a
+// window. Everything after start-up reads this one.
+extern SettingsRecord RunSettings;
 
 void SetDefaultSettings();
 void LoadSettings();
@@ -41,3 +46,4 @@ bool SaveSettings(std::string* why = nullptr);
 std::string SettingsPathToLoad();
 std::string SettingsPathToSave();
 void NormalizeScrollSettings();
+void StartRunSettings();

@@ -4,6 +4,7 @@
 
 #include "article/article.h"
 #include "core/display.h"
+#include "core/pacing.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
 #include "viewer/buffers.h"
@@ -33,7 +34,7 @@ int32_t SlideSpeed()
 {
     // Anything but a positive speed would never finish the slide. The file is not checked:
     // a whole screen or more slides in no frames, capped so that no offset overflows.
-    const int32_t s = Settings.SoftScrollSpeed;
+    const int32_t s = RunSettings.SoftScrollSpeed;
     if (s < 1) return 4;
     return s < FrameWidth ? s : FrameWidth;
 }
@@ -45,12 +46,13 @@ void DissolveEffect(int32_t viewTop, int32_t viewBottom)
     const uint8_t* order = Panels.TransitionMap.Indices;
     const int32_t first = viewTop * FrameWidth;
     const int32_t end = viewBottom * FrameWidth;
+    StepClock steps(StepPeriod);
     for (uint8_t k = 0; k < 16; ++k) {
-        const uint32_t t0 = plat::Clock();
         for (int32_t i = first; i < end; ++i)
             if (order[i] <= k) screen[i] = frame[i];
-        plat::WaitUntilElapsed(t0, StepPeriod);
+        steps.Wait();
         PresentFrame(screen);
+        steps.Next();
     }
 }
 
@@ -149,9 +151,8 @@ void CompositeOverPanel(uint16_t* destination, const uint16_t* source, int32_t f
     }
 }
 
-void BlendTowards(uint16_t* destination, const uint16_t* source)
+void BlendTowards(uint16_t* destination, const uint16_t* source, const StepClock& steps)
 {
-    const uint32_t t0 = plat::Clock();
     // Two pixels a word; the mask keeps each channel's halves from spilling into the next.
     for (int32_t i = 0; i < FramePixels; i += 2) {
         uint32_t d;
@@ -162,13 +163,15 @@ void BlendTowards(uint16_t* destination, const uint16_t* source)
         d = ((s & 0x7BDE7BDEu) + (d & 0x7BDE7BDEu)) >> 1;
         std::memcpy(destination + i, &d, 4);
     }
-    plat::WaitUntilElapsed(t0, StepPeriod);
+    steps.Wait();
 }
 
 void CrossFadeEffect()
 {
+    StepClock steps(StepPeriod);
     for (int step = 0; step < 8; ++step) {
-        BlendTowards(ComposeBuffer.Pixels, FrameBuffer());
+        BlendTowards(ComposeBuffer.Pixels, FrameBuffer(), steps);
         PresentFrame(ComposeBuffer.Pixels);
+        steps.Next();
     }
 }

@@ -58,24 +58,32 @@ void FreeMap(HotSpotMap& map)
 
 void BadPictureSize(const char* name) { FatalErrorF("Bad picture size - file: %s !", name); }
 
+const PanelVariantMembers PanelMembers[2] = {
+    {"DATA/panel0.png",
+     "DATA/smap.gif",
+     {nullptr, "data/butt_1.dat", "data/butt_2.dat", "data/butt_3.dat", "data/butt_4.dat",
+      "data/butt_5.dat", "data/butt_6.dat", nullptr}},
+    {"DATA/panel1.png",
+     "DATA/smap2.gif",
+     {nullptr, nullptr, nullptr, nullptr, nullptr, "data/tt_5.dat", "data/tt_6.dat",
+      "data/tt_7.dat"}},
+};
+
 void LoadPanelPictures()
 {
-    LoadScreenPng("DATA/panel0.png", &Panels.Panel0);
-    LoadScreenPng("DATA/panel1.png", &Panels.Panel1);
+    LoadScreenPng(PanelMembers[0].Picture, &Panels.Panel0);
+    LoadScreenPng(PanelMembers[1].Picture, &Panels.Panel1);
 }
 
 void LoadHotSpotMaps()
 {
     LoadScreenGif("DATA/pmap.gif", &Panels.TransitionMap);
-
-    static const char* const buttons[] = {"data/butt_1.dat", "data/butt_2.dat", "data/butt_3.dat",
-                                          "data/butt_4.dat", "data/butt_5.dat", "data/butt_6.dat"};
-    for (int v = 1; v <= 6; ++v) LoadHighlight(Panels.HotSpots0, v, buttons[v - 1]);
-    LoadMapValues(Panels.HotSpots0, "DATA/smap.gif");
-
-    static const char* const tabs[] = {"data/tt_5.dat", "data/tt_6.dat", "data/tt_7.dat"};
-    for (int v = 5; v <= 7; ++v) LoadHighlight(Panels.HotSpots1, v, tabs[v - 5]);
-    LoadMapValues(Panels.HotSpots1, "DATA/smap2.gif");
+    for (int variant = 0; variant < 2; ++variant) {
+        HotSpotMap& map = variant == 0 ? Panels.HotSpots0 : Panels.HotSpots1;
+        for (int v = 0; v < 8; ++v)
+            if (const char* name = PanelMembers[variant].Highlights[v]) LoadHighlight(map, v, name);
+        LoadMapValues(map, PanelMembers[variant].Map);
+    }
 }
 
 void SelectPanelVariant(int32_t variant)
@@ -96,10 +104,15 @@ void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels)
     if (p < 0 || p >= mapSize) return;
     const uint8_t v = map.Values[p];
     if (v == 0) return;
-    const uint16_t* h = map.Highlights[v];
-    if (!h) return;
+    PaintHighlight(map, v, width, height, pixels);
+}
 
+void PaintHighlight(const HotSpotMap& map, int v, int32_t width, int32_t height, uint16_t* pixels)
+{
+    const uint16_t* h = map.Highlights[v];
+    if (!h || !map.Values) return;
     int64_t end = int64_t(width) * height;
+    const int64_t mapSize = int64_t(map.Width) * map.Height;
     if (end > mapSize) end = mapSize;
     int32_t next = 0;
     const int32_t available = map.HighlightPixels[v];
@@ -109,6 +122,18 @@ void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels)
         if (next >= available) return;
         pixels[i] = h[next++];
     }
+}
+
+std::vector<uint16_t> CutHighlight(const HotSpotMap& map, int v, int32_t width, int32_t height,
+                                   const uint16_t* pixels)
+{
+    std::vector<uint16_t> cut;
+    int64_t end = int64_t(width) * height;
+    const int64_t mapSize = int64_t(map.Width) * map.Height;
+    if (end > mapSize) end = mapSize;
+    for (int64_t i = int64_t(width) * HighlightTopRow; i < end; ++i)
+        if (map.Values[i] == v) cut.push_back(pixels[i]);
+    return cut;
 }
 
 void FreePanelImages()

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "data/picture.h"
 
@@ -18,6 +19,15 @@ struct HotSpotMap {
 
 // First screen row a highlight paints.
 constexpr int HighlightTopRow = 395;
+
+// The members of a panel variant: its picture, its hot-spot map, and the highlight file of
+// each hot-spot value (null: that value lights nothing).
+struct PanelVariantMembers {
+    const char* Picture;
+    const char* Map;
+    const char* Highlights[8];
+};
+extern const PanelVariantMembers PanelMembers[2];
 
 // Owner: the panel (viewer/panel.cpp), which loads, selects and frees it; the live preview
 // swaps in freshly loaded sets.
@@ -37,6 +47,13 @@ void LoadPanelPictures();
 void LoadHotSpotMaps();
 void SelectPanelVariant(int32_t variant);
 void DrawHotSpotHighlight(int32_t width, int32_t height, uint16_t* pixels);
+// The highlight of value v painted into a frame (`width` wide, rows top-down) as the mouse on
+// its button paints it; the author's tool makes a lit panel with it.
+void PaintHighlight(const HotSpotMap& map, int v, int32_t width, int32_t height, uint16_t* pixels);
+// The other way round: the pixels of a lit frame that the highlight of value v is made of, in
+// the order PaintHighlight paints them.
+std::vector<uint16_t> CutHighlight(const HotSpotMap& map, int v, int32_t width, int32_t height,
+                                   const uint16_t* pixels);
 // Pictures, hot-spot maps, highlights and the transition map of both variants; the variant
 // chosen stays.
 void FreePanelImages();

@@ -17,7 +17,7 @@ bool AnythingBelowView(const Article* a, int32_t from, int32_t top)
 
 void RequestEffect(int32_t direction)
 {
-    if (Settings.SoftScroll == 1 || Settings.PlasmaLike == 1) {
+    if (RunSettings.SoftScroll == 1 || RunSettings.PlasmaLike == 1) {
         Viewer.ScrollEffectPending = true;
         Viewer.ScrollEffectDirection = direction;
     }

@@ -43,7 +43,7 @@ void ComposeArticleFrame(Article* article, ArticleLine* first, int32_t index)
 
 void ArticleViewStep(Article* article)
 {
-    if (Viewer.ScrollEffectPending && Settings.ScrollWithoutBackground == 1) {
+    if (Viewer.ScrollEffectPending && RunSettings.ScrollWithoutBackground == 1) {
         SlideWithoutBackground(article);
         return;
     }
@@ -60,7 +60,7 @@ void ArticleViewStep(Article* article)
     ComposeArticleFrame(article, first, index);
 
     if (Viewer.ScrollEffectPending) {
-        if (Settings.PlasmaLike == 1)
+        if (RunSettings.PlasmaLike == 1)
             DissolveEffect(article->ViewTop, article->ViewBottom);
         else
             SlideEffect(article->ViewTop, article->ViewBottom, Viewer.ScrollEffectDirection,

@@ -6,6 +6,13 @@
 
 struct Article;
 struct ArticleLine;
+class StepClock;
+
+// The rows of the frame a document shows in, which every document is laid out for.
+constexpr int32_t ViewTop = 60;
+constexpr int32_t ViewBottom = 396;
+// The documents Esc goes back through; a longer chain of links forgets its oldest.
+constexpr int32_t HistorySize = 32;
 
 // ---- The viewer's state: requests between it and the main loop, the page saved for a slide ----
 // Owner: the viewer (src/viewer); the main loop raises and takes its requests through the
@@ -70,6 +77,10 @@ void ExecuteLinkCommand();
 bool CommandIs(const char* command, const char* keyword);
 
 // ---- Scrolling ---------------------------------------------------------------------------------
+// A left click at x < kPageBackEdge turns a page back and one at x > kPageOnEdge a page on (the
+// main loop's rule), also where it follows a link.
+constexpr int32_t kPageBackEdge = 10;
+constexpr int32_t kPageOnEdge = 530;
 void RememberPage(Article* article);
 // The row that line `index` is on.
 int32_t RowOfLine(const Article* article, int32_t index);
@@ -101,6 +112,7 @@ void SlideEffect(int32_t viewTop, int32_t viewBottom, int32_t direction, int32_t
                  bool composite);
 void SlideWithoutBackground(Article* article);
 void CrossFadeEffect();
-void BlendTowards(uint16_t* destination, const uint16_t* source);
+// One cross-fade pass, then the wait for the end of the step `steps` is at.
+void BlendTowards(uint16_t* destination, const uint16_t* source, const StepClock& steps);
 void CompositeOverPanel(uint16_t* destination, const uint16_t* source, int32_t firstRow,
                         int32_t endRow);

@@ -148,4 +148,18 @@ check "Save Setup writes the issue's own file back" \
     test "$(cfg_field "$WORK/named/mivora.cfg" UseMsxPlayer)" = 1
 check "and leaves the reader's alone" test "$(cfg_field "$USER_CFG" UseMMX)" = 1
 
+# Started in a writable issue folder without settings, the reader keeps to that folder as the
+# old one did: the reader's own file is not read, and Save Setup writes ./mivora.cfg.
+issue_copy "$WORK/here"
+chmod -R a+rwX "$WORK/here"
+cfg_write "$USER_CFG" UseMsxPlayer=0 UseMMX=1
+readers "$USER_CFG"
+reader "$WORK/here" "$WORK/start.txt" cfg8
+check "started in the issue's folder: the reader's file is not read" \
+    bash -c "! grep -q DUMMY '$WORK/out/cfg8.out'"
+reader "$WORK/here" "$WORK/save.txt" cfg9
+check "started in the issue's folder: Save Setup writes ./mivora.cfg" \
+    test "$(cfg_field "$WORK/here/mivora.cfg" UseMsxPlayer)" = 0
+check "started in the issue's folder: the reader's file stays" test "$(cfg_field "$USER_CFG" UseMMX)" = 1
+
 finish

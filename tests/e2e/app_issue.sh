@@ -41,6 +41,8 @@ done <<'CASES'
 -Win|2|err|unknown option '-Win'
 --preview --help|0|out|--preview
 --previews|2|err|unknown option '--previews'
+--cp437|2|err|mivora: only with --preview: '--cp437' (see mivora --help)
+--cp437 --help|0|out|--cp437
 a b|2|err|'b' (see mivora --help)
 CASES
 
@@ -66,7 +68,13 @@ REPLAY="$WORK/prefix/bin/mivora-replay"
 run "$WORK/elsewhere"
 check "no sample installed: the missing archive's error" \
     grep -qF "ERROR Cannot open resource file !" "$WORK/out.txt"
-cp -r "$WORK/issue" "$WORK/prefix/share/mivora"
+if [ -n "${MIVORA_TEST_WINDOWS:-}" ]; then
+    # On Windows the sample issue is the folder "issue" beside the program.
+    ln -s "$MIVORA_WIN_OUT/mivora-replay.exe" "$MIVORA_WIN_OUT/fonts" "$WORK/prefix/bin/"
+    cp -r "$WORK/issue" "$WORK/prefix/bin/issue"
+else
+    cp -r "$WORK/issue" "$WORK/prefix/share/mivora"
+fi
 run "$WORK/elsewhere"
 check "no issue here: the installed sample opens (status $status)" test "$status" = 0
 check "the installed sample plays its tunes" bash -c "! grep -q ERROR '$WORK/out.txt'"

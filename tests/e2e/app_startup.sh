@@ -133,6 +133,10 @@ for member in ../../x.txt /tmp/x.txt 'ARTS\..\..\x.txt'; do
             "replay: script line 1: write: $member is not a path inside the previewed folder" "$CASE/err.txt"
     fi
 done
+# Under Wine (make test-windows) a POSIX link looks like the folder it names: no case there.
+if [ -n "${MIVORA_TEST_WINDOWS:-}" ]; then
+    echo "write-link: skipped: Wine shows a POSIX link as the folder it names"
+else
 CASE=$WORK/write-link
 mkdir -p "$CASE/outside"
 "$MIVORA_BUILD_DIR/mivora-tool" list "$MIVORA_BUILD_DIR/issue/mivora.rs" | cut -f1 | while read -r name; do
@@ -150,6 +154,7 @@ check write-link "status 2 (got $STATUS)" test "$STATUS" = 2
 check write-link "message" grep -qxF "replay: script line 2: write: away/x.txt leads out of the previewed folder" \
     "$CASE/err.txt"
 check write-link "nothing written outside" test -z "$(ls "$CASE/outside")"
+fi
 
 # The script runs out while the launcher waits: it never ends on its own.
 if run still-running 3 "# nothing"; then

@@ -34,4 +34,19 @@ limited unlimited
 expect_status 0
 grep -qx 'export: saved art-0.txt' out.txt || fail "no export with room: $(cat out.txt)"
 [ "$(cat art-0.txt)" = $'Text worth keeping\r' ] || fail "art-0.txt holds $(od -c art-0.txt)"
+# A current folder that is read-only sends S to the documents folder; a user-dirs.dirs that is
+# a FIFO is no settings file (read without waiting), so that is the home folder. Root writes
+# anywhere: for root the folder is a read-only mount of itself.
+mkdir -p "$HOME/.config" readonly
+mkfifo "$HOME/.config/user-dirs.dirs"
+cp mivora.rs mivora.cfg readonly/
+if [ "$(id -u)" = 0 ]; then
+    mount --bind readonly readonly && mount -o remount,bind,ro readonly || fail "cannot mount a read-only folder"
+    trap 'umount "$WORK/readonly" 2>/dev/null || true; [ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
+else
+    chmod a-w readonly
+fi
+(cd readonly && timeout 60 "$REPLAY" ../save.txt >/dev/null 2>../out.txt) || fail "S in a read-only folder: status $?"
+[ -f "$HOME/art-0.txt" ] || fail "S in a read-only folder saved nothing in the home folder: $(cat out.txt)"
+if [ "$(id -u)" = 0 ]; then umount readonly; else chmod u+w readonly; fi
 echo "export: nothing claimed or left behind on a full disk"

@@ -80,6 +80,23 @@ for command in "list" "check" "extract ARTS/menu.lg2" "picture DATA/pmap.gif $WO
 done
 check "nothing was written" test ! -e "$WORK/x.png" -a ! -e "$WORK/x.raw" -a ! -e "$WORK/edition"
 
+# Each command that writes a file replaces a link given as its output, never writing through
+# it, and the file gets the umask's permissions.
+mkdir -p "$WORK/outside"
+for command in "extract ARTS/menu.lg2" "picture DATA/pmap.gif" "indices DATA/pmap.gif" "render ARTS/menu.lg2"; do
+    read -ra argv <<<"$command"
+    echo outside >"$WORK/outside/victim"
+    rm -f "$WORK/out.png"
+    ln -s "$WORK/outside/victim" "$WORK/out.png"
+    (umask 002; timeout 20 "$TOOL" "${argv[0]}" "$MIVORA_BUILD_DIR/issue/mivora.rs" "${argv[@]:1}" "$WORK/out.png" \
+        >/dev/null 2>"$WORK/tool.err")
+    status=$?
+    check "${argv[0]} over a link: status 0 (got $status: $(cat "$WORK/tool.err"))" test "$status" = 0
+    check "${argv[0]}: the link is replaced" test -f "$WORK/out.png" -a ! -L "$WORK/out.png"
+    check "${argv[0]}: the file it named is untouched" test "$(cat "$WORK/outside/victim")" = outside
+    check "${argv[0]}: the umask's permissions" test "$(stat -c %a "$WORK/out.png")" = 664
+done
+
 # check: a tune beside the archive that is a FIFO is reported, and the check goes on.
 timeout 60 "$TOOL" check "$WORK/tune/mivora.rs" >"$WORK/check.out"
 status=$?

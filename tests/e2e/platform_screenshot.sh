@@ -39,6 +39,14 @@ rm home/.config/user-dirs.dirs
 replay one.txt
 expect_status 0
 [ "$(shots home | wc -l)" = 1 ] || fail "no screenshot in the home folder: $(cat err.txt)"
+# A user-dirs.dirs that is a FIFO is no settings file: read without waiting, it counts as none.
+# The file gets the permissions of the umask.
+rm home/mivora-*.png
+mkfifo home/.config/user-dirs.dirs
+(umask 002; timeout 60 "$REPLAY" one.txt >out.txt 2>err.txt) || fail "a FIFO for user-dirs.dirs: status $?"
+[ "$(shots home | wc -l)" = 1 ] || fail "no screenshot with a FIFO for user-dirs.dirs: $(cat err.txt)"
+[ "$(stat -c %a "$(shots home)")" = 664 ] || fail "the screenshot's permissions: $(stat -c %a "$(shots home)")"
+rm home/.config/user-dirs.dirs
 
 # Links planted under the names of the coming seconds are never written through: the next
 # free name is taken.

@@ -71,6 +71,65 @@ INNER
 timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "${SMOKE_KEEP:-$WORK}" ||
     exit 1
 
+# A page scrolled past the last row of its line table presents nothing: the keys tapped there
+# still act. Row height 0 merges ten lines into one row, so two Down presses reach a row
+# without a line; P there shows once Up has brought the page back, and X leaves from it.
+BLANK="$WORK/blank"
+mkdir -p "$BLANK/stage/ARTS"
+for m in $("$MIVORA_BUILD_DIR/mivora-tool" list "$WORK/mivora.rs" | cut -f1 | grep -E '^(DATA|data)/'); do
+    mkdir -p "$BLANK/stage/$(dirname "$m")"
+    "$MIVORA_BUILD_DIR/mivora-tool" extract "$WORK/mivora.rs" "$m" "$BLANK/stage/$m"
+done
+{
+    printf '<#FTSZ=8, 400#>x\r\n<#FTSZ=8, 0#>'
+    for ((i = 0; i < 10; i++)); do printf 'line %d\r\n' "$i"; done
+} > "$BLANK/stage/ARTS/menu.lg2"
+"$MIVORA_BUILD_DIR/mivora-tool" pack "$BLANK/stage" "$BLANK/mivora.rs" > /dev/null
+cp "$WORK"/Msx*.xm "$BLANK"/
+cfg_write "$BLANK/mivora.cfg" "${QUIET_CFG[@]}"
+
+cat > "$BLANK/inner.sh" <<'INNER'
+set -u
+cd "$1"
+source "$X11_LIB"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME="$1" XDG_CONFIG_HOME="$1/config"
+"$2" -win > out.txt 2> err.txt &
+pid=$!
+poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
+launcher=$(find_window '^Mivora#2$')
+poll 25 bright "$launcher" launcher.png || fail "launcher not drawn"
+eval "$(xdotool getwindowgeometry --shell "$launcher")"
+xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
+poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
+magazine=$(find_window '^Mivora$')
+grab() {
+    eval "$(xdotool getwindowgeometry --shell "$magazine" 2> /dev/null)"
+    timeout 5 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$1" 2> /dev/null
+}
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
+keys() { xdotool windowfocus "$magazine" 2> /dev/null; xdotool key --delay 100 "$@"; }
+# Escape skips the covers and does nothing on the contents page: the page stays still.
+menu_up() { keys Escape; sleep 0.3; grab m1.png && sleep 0.5 && grab m2.png && same m1.png m2.png && bright "$magazine" m3.png; }
+poll 50 menu_up || fail "the contents page does not come up"
+keys Down Down p
+sleep 1
+grab blank.png
+same blank.png m2.png || fail "the page past its last row was presented"
+keys Up
+changed() { grab back.png && ! same back.png m2.png; }
+poll 25 changed || fail "Up did not bring the page back with the other panel"
+keys Down Down
+sleep 0.5
+ended() { ! kill -0 "$pid" 2> /dev/null; }
+press_x() { ended || { keys x; sleep 0.5; ended; }; }
+poll 20 press_x || fail "X did not end the run from the page past its last row"
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+INNER
+
+timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$BLANK/inner.sh" "$BLANK" "$MIVORA_BUILD_DIR/mivora" || exit 1
+
 # The window at any size: a menu of small links, each opening its own name; a stand-in for
 # xdg-open writes what it was given. A click must open the link drawn under it after every
 # resize, Alt+Enter either way and Alt+S, and the scaling chosen is kept for the next run.

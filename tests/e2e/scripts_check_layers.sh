@@ -60,4 +60,39 @@ lines=$(wc -l < "$WORK/tree.txt")
 check "nothing else reported ($lines lines)" test "$lines" = 10
 [ "$lines" = 10 ] || cat "$WORK/tree.txt"
 
+# The tools beside src/: each on its own layer, and the tool table knows every folder.
+R="$WORK/root"
+T="$R/src"
+put flow/magazine.h '#pragma once'
+put check/diagnose.h '#pragma once'
+put core/fatal.h '#pragma once'
+put platform/picture_writer.h '#pragma once'
+put platform/headless/replay.h '#pragma once'
+put platform/sdl/sdl_internal.h '#pragma once'
+T="$R/tools"
+put gen/art.h '#pragma once'
+put mivora-tool/commands.h '#pragma once'
+put mivora-tool/check_commands.cpp '#include "commands.h"' '#include "check/diagnose.h"' '#include "art.h"' \
+    '#include "platform/headless/replay.h"' '#include "flow/magazine.h"'
+put mivora-tool/publish_commands.cpp '#include <zlib.h>'
+put mivora-replay/main.cpp '#include "platform/sdl/sdl_internal.h"' '#include "commands.h"'
+put gen/art.cpp '#include "art.h"' '#include "platform/picture_writer.h"' '#include "flow/magazine.h"' \
+    '#include <zlib.h>'
+put other/main.cpp '#include <string>'
+python3 "$CHECK" "$R/src" > "$WORK/tools.txt"
+status=$?
+check "the broken tools fail (status $status)" test "$status" = 1
+expect() {
+    check "$1" grep -q -- "$2" "$WORK/tools.txt"
+}
+expect "a tool above its layer" 'tools/mivora-tool/check_commands.cpp:5: includes flow/magazine.h, from the flow layer above tools/mivora-tool'
+expect "the generators above the viewer" 'tools/gen/art.cpp:3: includes flow/magazine.h, from the flow layer above tools/gen'
+expect "the desktop's platform in the replay" 'tools/mivora-replay/main.cpp:1: .*platform/sdl is not for tools/mivora-replay'
+expect "another tool's header" "tools/mivora-replay/main.cpp:2: includes commands.h of another tool"
+expect "zlib outside publish" 'tools/gen/art.cpp:4: zlib (zlib.h) is included only in tools/mivora-tool/publish_commands.cpp'
+expect "a tool the table does not know" 'tools/other/main.cpp:1: the folder is not in the tool table'
+lines=$(wc -l < "$WORK/tools.txt")
+check "nothing else reported in the tools ($lines lines)" test "$lines" = 6
+[ "$lines" = 6 ] || cat "$WORK/tools.txt"
+
 finish

@@ -128,7 +128,9 @@ grep -q '<img class="p" src="pics/pics-extra.png.png" alt="A rule &amp; a line"'
     grep -q '<img class="p" src="pics/pics-rule.png.png" alt=""' "$out/arts-extra.txt.html" ||
     fail "pictures' texts: $(grep -o '<img [^>]*>' "$out/arts-extra.txt.html")"
 # A manifest that names what is not the edition's own removes nothing of it.
-printf '../outside/keep.txt\npics/../../outside/keep.txt\nnotes.txt/../notes.txt\n' >> "$out/.mivora-manifest"
+for name in ../outside/keep.txt pics/../../outside/keep.txt notes.txt/../notes.txt; do
+    printf '0123456789abcdef %s\n' "$name" >> "$out/.mivora-manifest"
+done
 ln -s "$work/outside" "$out/fonts"
 mkdir "$out/drafts"
 cp "$work/help.txt" "$work/case/ARTS/help.txt"
@@ -142,7 +144,31 @@ for name in notes.txt drafts; do
         { cat "$work/why"; fail "$name not named"; }
 done
 diff <(cd "$out" && find . -type f ! -name notes.txt ! -name .mivora-manifest | sed 's|^\./||' | sort) \
-    <(grep -v '^#' "$out/.mivora-manifest" | sort) || fail "the manifest is not the edition"
+    <(grep -v '^#' "$out/.mivora-manifest" | cut -d' ' -f2- | sort) || fail "the manifest is not the edition"
+# A planted manifest, with or without hashes, removes none of the author's files; a file of the
+# edition that the author changed stays too, and is named. One that still holds what the
+# edition wrote goes.
+cp "$out/pics/pics-rule.png.png" "$work/rule-page.png"
+mkdir -p "$out/pics"
+echo mine > "$out/README"
+echo holiday > "$out/pics/holiday.jpg"
+echo changed > "$out/arts-old.txt.html"
+cp "$work/rule-page.png" "$out/pics/pics-gone.png.png"
+{
+    echo '# planted'
+    printf 'notes.txt\nREADME\npics/holiday.jpg\n'
+    for name in notes.txt README pics/holiday.jpg; do printf '%016x %s\n' 1 "$name"; done
+    printf '%s arts-old.txt.html\n' "$(grep ' index.html$' "$out/.mivora-manifest" | cut -c1-16)"
+    printf '%s pics/pics-gone.png.png\n' "$(grep ' pics/pics-rule.png.png$' "$out/.mivora-manifest" | cut -c1-16)"
+} > "$work/planted"
+cp "$work/planted" "$out/.mivora-manifest"
+"$tool" html "$work/case" "$out" > /dev/null 2> "$work/why" || { cat "$work/why"; fail "planted manifest: status $?"; }
+[ "$(cat "$out/notes.txt" "$out/README" "$out/pics/holiday.jpg" "$out/arts-old.txt.html")" = "$(printf 'mine\nmine\nholiday\nchanged')" ] ||
+    fail "a planted manifest removed the author's files: $(ls -R "$out")"
+grep -qxF "mivora-tool: html: $out/arts-old.txt.html changed since the edition wrote it; left alone" "$work/why" ||
+    { cat "$work/why"; fail "a changed file of the edition was not named"; }
+[ ! -e "$out/pics/pics-gone.png.png" ] || fail "a file that holds what the edition wrote stayed"
+rm "$out/README" "$out/pics/holiday.jpg" "$out/arts-old.txt.html"
 
 # ---- Hostile link targets ----------------------------------------------------------------
 # Only http:, https: and mailto: targets and the edition's pages become links; the rest is

@@ -82,6 +82,30 @@ before=$(listing unpacked)
 refused "mivora-tool: Folder not empty ! [unpacked: give a new or an empty folder]" "$tool" unpack "$sample" unpacked
 [ "$(listing unpacked)" = "$before" ] || fail "unpack changed a folder it refused"
 
+# Stopped half-way, by a signal (SIGXFSZ from a file-size limit: it comes at the same byte every
+# time) or by a full disk (a small tmpfs, for root only), unpack leaves no half-unpacked folder,
+# and a second try goes ahead.
+status=0
+(ulimit -f 64; exec "$tool" unpack "$sample" stopped) 2> /dev/null || status=$?
+[ "$status" = $((128 + 25)) ] || fail "unpack under a file-size limit: status $status, want death by SIGXFSZ"
+[ -z "$(ls -A | grep -e '^stopped$' -e '^\.mivora-')" ] || fail "a stopped unpack left $(ls -A)"
+"$tool" unpack "$sample" stopped || fail "the second try"
+if [ "$(id -u)" = 0 ] && mkdir small && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
+    status=0
+    "$tool" unpack "$sample" small/out > out.txt 2> err.txt || status=$?
+    left=$(ls -A small)
+    umount small
+    [ "$status" = 1 ] && grep -q 'No space left on device' err.txt && [ -z "$left" ] ||
+        fail "unpack on a full disk: status $status, left [$left], $(cat err.txt)"
+else
+    echo "unpack: a full disk is not tried (it needs root for a small tmpfs)"
+fi
+# A link given as DIR is replaced; the folder it named stays empty.
+mkdir elsewhere
+ln -s elsewhere linked
+"$tool" unpack "$sample" linked
+[ -d linked ] && [ ! -L linked ] && [ -z "$(ls -A elsewhere)" ] || fail "unpack wrote through a link"
+
 # archive OUT NAME...: members of one byte named so.
 archive() {
     python3 - "$@" <<'PY'

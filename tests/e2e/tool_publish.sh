@@ -3,7 +3,8 @@
 # one (a stand-in here: the real one needs `make web`, and make test-web serves the real folder
 # in Chromium) the folder holds the reader without the build's own issue, the issue's archive
 # and tunes, files.json, the edition under text/, the README and gzip copies that unpack to
-# the files. A folder issue is packed; an issue with errors or a folder in use writes nothing.
+# the files. A folder issue is packed (with --cp437 as pack --cp437 packs it); an issue with
+# errors or a folder in use writes nothing.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 work=$(mktemp -d)
@@ -74,9 +75,78 @@ cp "$build/issue/Msx0.xm" "$work/sample/"
 "$tool" publish "$work/sample" "$work/folder" > /dev/null || fail "a folder issue was not published"
 "$tool" list "$work/folder/mivora.rs" | grep -q '^ARTS/menu.lg2' || fail "the folder was not packed"
 [ -e "$work/folder/Msx0.xm" ] || fail "the folder's tune was left behind"
+# With --cp437 a folder's UTF-8 document is shipped as pack --cp437 packs it.
+printf '\342\200\234Caf\303\251 cr\303\250me\342\200\235 \342\200\223 help\r\n' > "$work/sample/ARTS/help.txt"
+"$tool" publish "$work/sample" "$work/cp437" --cp437 > /dev/null 2>&1 || fail "publish --cp437: status $?"
+[ "$("$tool" extract "$work/cp437/mivora.rs" ARTS/help.txt)" = "$(printf '"Caf\202 cr\212me" - help\r')" ] ||
+    fail "publish --cp437 shipped: $("$tool" extract "$work/cp437/mivora.rs" ARTS/help.txt | od -c | head -3)"
 printf '\r\n<#SELC=ART:ARTS/nope.txt#>x<#ENDS#>' > "$work/sample/ARTS/help.txt"
 status=0
 "$tool" publish "$work/sample" "$work/broken" > /dev/null 2>&1 || status=$?
 [ "$status" = 1 ] || fail "an issue with an error: status $status, want 1"
 [ ! -e "$work/broken" ] || fail "an issue with an error: something was written"
+"$tool" extract "$archive" ARTS/help.txt "$work/sample/ARTS/help.txt"
+
+# ---- Hostile issue folders and output folders --------------------------------------------------
+# Tunes and settings that link out of the issue's folder stay behind, each named; what the site
+# holds is readable by anyone (the umask's permissions, not a temporary file's 0600).
+echo not-for-the-site-7c1f > "$work/secret"
+chmod 640 "$work/secret"
+cp -r "$work/sample" "$work/links"
+for name in Msx1.xm Extra.xm mivora.cfg; do ln -s "$work/secret" "$work/links/$name"; done
+(umask 022; "$tool" publish "$work/links" "$work/links-site" > /dev/null 2> "$work/why") ||
+    fail "links out of the folder: status $?: $(cat "$work/why")"
+for name in Msx1.xm Extra.xm mivora.cfg; do
+    [ ! -e "$work/links-site/$name" ] || fail "$name, a link out of the folder, was copied"
+    grep -qxF "mivora-tool: skipped $work/links/$name: link leaves the directory" "$work/why" ||
+        fail "$name not named: $(cat "$work/why")"
+done
+! grep -rq not-for-the-site-7c1f "$work/links-site" || fail "the secret is in the site"
+[ -z "$(find "$work/links-site" -type f ! -perm 644)" ] && [ -z "$(find "$work/links-site" -type d ! -perm 755)" ] ||
+    fail "permissions: $(find "$work/links-site" ! -perm 644 ! -perm 755 -printf '%m %p\n')"
+
+# An OUTDIR inside the issue's folder is left out of the issue; the issue's own folder is
+# refused with nothing written, by publish and html alike.
+"$tool" publish "$work/sample" "$work/sample/www" > /dev/null 2> "$work/why" || fail "OUTDIR inside: status $?: $(cat "$work/why")"
+"$tool" list "$work/sample/www/mivora.rs" | cut -f1 | sort > "$work/inside.txt"
+"$tool" list "$work/folder/mivora.rs" | cut -f1 | sort | diff - "$work/inside.txt" || fail "OUTDIR inside changed the members"
+"$tool" html "$work/sample" "$work/sample/www2" 2> /dev/null || fail "html OUTDIR inside: status $?"
+"$tool" html "$work/sample" "$work/sample/www2" 2> "$work/why" || fail "html OUTDIR inside again: status $?"
+grep -qxF "mivora-tool: skipped $work/sample/www2: the output folder" "$work/why" || fail "html packed its own edition: $(cat "$work/why")"
+rm -rf "$work/sample/www" "$work/sample/www2"
+before=$(cd "$work/sample" && find . -printf '%p %s %T@\n' | sort)
+for command in publish html; do
+    status=0
+    "$tool" "$command" "$work/sample" "$work/sample/" > /dev/null 2> "$work/why" || status=$?
+    [ "$status" = 1 ] || fail "$command into the issue's own folder: status $status"
+    [ "$command" = publish ] ||
+        grep -qxF "mivora-tool: html: $work/sample/ is the issue's own folder; nothing written" "$work/why" ||
+        fail "html into the issue's own folder: $(cat "$work/why")"
+    [ "$(cd "$work/sample" && find . -printf '%p %s %T@\n' | sort)" = "$before" ] ||
+        fail "$command into the issue's own folder wrote something"
+done
+
+# A link given as OUTDIR is replaced, and the folder it named stays empty.
+mkdir "$work/elsewhere"
+ln -s "$work/elsewhere" "$work/linked"
+"$tool" publish "$archive" "$work/linked" > /dev/null || fail "OUTDIR a link: status $?"
+[ -d "$work/linked" ] && [ ! -L "$work/linked" ] && [ -z "$(ls -A "$work/elsewhere")" ] ||
+    fail "OUTDIR a link was written through"
+
+# A folder that holds an archive and no sources (the build's issue/) is that archive.
+"$tool" publish "$build/issue" "$work/release" > /dev/null 2> "$work/why" || fail "the build's issue folder: $(cat "$work/why")"
+cmp -s "$archive" "$work/release/mivora.rs" || fail "the build's issue folder was not taken as its archive"
+
+# A full disk (a small tmpfs, for root only): the system's reason, and nothing left on it.
+if [ "$(id -u)" = 0 ] && mkdir "$work/small" && mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
+    trap 'umount "$work/small" 2>/dev/null || true; rm -rf "$work"' EXIT
+    status=0
+    "$tool" publish "$work/sample" "$work/small/site" > /dev/null 2> "$work/why" || status=$?
+    left=$(ls -A "$work/small")
+    umount "$work/small"
+    [ "$status" = 1 ] && grep -q 'No space left on device' "$work/why" && [ -z "$left" ] ||
+        fail "a full disk: status $status, left [$left], $(cat "$work/why")"
+else
+    echo "publish: a full disk is not tried (it needs root for a small tmpfs)"
+fi
 echo "publish: not built, a stand-in reader, a folder issue and a broken one all as they should be"

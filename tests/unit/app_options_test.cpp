@@ -52,6 +52,11 @@ TEST(CommandLineOptions, WindowChoiceAndIssue)
         {{"issue", "-win"}, 2, 0, "issue"},  // "-win" counts only first
         {{"-w"}, 2, 0, ""},
         {{"--version"}, 0, 0, ""},
+        // The preview opens in a window unless full screen is asked for.
+        {{"--preview", "dir"}, -1, 1, "dir"},
+        {{"--preview", "--fullscreen"}, -1, 0, ""},
+        {{"--fullscreen", "--preview", "--window"}, -1, 1, ""},
+        {{"-win", "--preview"}, -1, 1, ""},
     };
     for (const Case& c : cases) {
         CommandLineOptions options;

@@ -208,6 +208,7 @@ struct FatalCase {
     const char* name;
     std::string markup;
     const char* message;
+    const char* detail;  // the document and the line of the open tag
 };
 
 class LayoutFatal : public ArticleTest, public ::testing::WithParamInterface<FatalCase> {};
@@ -215,16 +216,23 @@ class LayoutFatal : public ArticleTest, public ::testing::WithParamInterface<Fat
 TEST_P(LayoutFatal, Message)
 {
     Archive({{"ARTS/t.txt", GetParam().markup}});
-    EXPECT_FATAL(LayoutArticle(&article_, "ARTS/t.txt", 60, 396, &bitFont_), GetParam().message);
+    EXPECT_FATAL_AT(LayoutArticle(&article_, "ARTS/t.txt", 60, 396, &bitFont_),
+                    GetParam().message, GetParam().detail);
     laidOut_ = article_.Lines != nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Markup, LayoutFatal,
-    ::testing::Values(FatalCase{"UnclosedTag", "<#JUST", "Unexpected end of file !"},
-                      FatalCase{"UnclosedTitle", "<#TITL=abc", "Unexpected end of file !"},
-                      FatalCase{"UnclosedLinkAtEnd", "ab<#SELC=x#", "Unexpected end of file !"},
-                      FatalCase{"UnclosedIcon", "<#ICON=a.png*b", "Unexpected end of file !"}),
+    ::testing::Values(FatalCase{"UnclosedTag", "<#JUST", "Unexpected end of file !",
+                                "ARTS/t.txt: the tag on line 1 has no closing #>"},
+                      FatalCase{"UnclosedTitle", "a\r\nb\n<#TITL=abc", "Unexpected end of file !",
+                                "ARTS/t.txt: the tag on line 3 has no closing #>"},
+                      FatalCase{"UnclosedLinkAtEnd", "ab<#SELC=x#", "Unexpected end of file !",
+                                "ARTS/t.txt: the tag on line 1 has no closing #>"},
+                      FatalCase{"UnclosedIcon", "\r\n<#ICON=a.png*b", "Unexpected end of file !",
+                                "ARTS/t.txt: the tag on line 2 has no closing #>"},
+                      FatalCase{"TagWordAtTheEnd", "x\r\n<#JU", "Unexpected end of file !",
+                                "ARTS/t.txt: the tag on line 2 has no closing #>"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ArticleTest, ReleaseFreesAndResetsTheDeviceContext)

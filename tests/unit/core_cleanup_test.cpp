@@ -14,6 +14,7 @@
 
 #include "core/cleanup.h"
 #include "core/fatal.h"
+#include "platform/output.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +117,8 @@ TEST(Cleanup, ReplacedTemporaryFileKeepsItsPlace)
     EXPECT_TRUE(tmp.Names().empty());
 }
 
-// Every signal that ends a process, sent or a real fault: the temporary files go with it.
+// Every signal that ends a process, sent or a real fault: the temporary files go with it, and a
+// folder being built with all it holds.
 class SignalCleanup : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalCleanup, RemovesTheTemporaryFiles)
@@ -132,7 +134,15 @@ TEST_P(SignalCleanup, RemovesTheTemporaryFiles)
             ::signal(signal, SIG_DFL);  // as a reader's process starts
             NewTemporary("mivora-test");
             NewTemporary("mivora-test");
-            if (tmp.Names().size() != 2) std::exit(0);
+            // A folder half built (unpack, publish), with a parent made for it.
+            static plat::NewFolder site;
+            std::string why;
+            if (!site.Begin((tmp.path() / "made" / "site").string(), &why) ||
+                !site.Folder().Write("text/pics/a.png", "x", 1, &why) ||
+                !site.Folder().Write("index.html", "x", 1, &why))
+                std::exit(0);
+            AddTemporaryFolder(site.TemporaryPath());
+            if (tmp.Names().size() != 3) std::exit(0);
             if (signal == SIGSEGV) *static_cast<volatile int*>(nullptr) = 1;
             ::raise(signal);
         },

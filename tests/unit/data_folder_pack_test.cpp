@@ -41,7 +41,7 @@ TEST(FolderPack, TemporaryArchiveLeavesOutTemporariesAndOversizedFiles)
     fs::resize_file("issue/big.bin", (uintmax_t(64) << 20) + 1);  // sparse: no disk used
     const char* old = std::getenv("TMPDIR");
     const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", (dir.path() / "issue/tmp").c_str(), 1);
+    ::setenv("TMPDIR", (dir.path() / "issue/tmp").string().c_str(), 1);
 
     const std::string first = PackFolderToTemporary("issue");
     testing::internal::CaptureStderr();

@@ -472,16 +472,25 @@ TEST_F(DataPicture, LoaderChosenByTheTextAfterTheFirstDot)
     struct Case {
         const char* name;
         const char* message;
+        const char* detail;  // the member named after the old text; null: not looked at
     } cases[] = {
-        {"pic", "File w/o extension !"},
-        {"pic.jpeg", "Unsupported Picture format !(GIF || PNG || JPG)"},
-        {"pic.png.bak", "Unsupported Picture format !(GIF || PNG || JPG)"},
-        {"ARTS.new/pic.png", "Unsupported Picture format !(GIF || PNG || JPG)"},
-        {"pic.jpg", "JPG loader error ! (pic.jpg)"},  // a PNG given to the JPEG loader
-        {"pic.gif", "GIF Loader Error !"},
+        {"pic", "File w/o extension !", "pic: no dot; a picture is .png, .jpg or .gif"},
+        {"pic.jpeg", "Unsupported Picture format !(GIF || PNG || JPG)",
+         "pic.jpeg: the text after the first dot, \"jpeg\", is not png, jpg or gif"},
+        {"pic.png.bak", "Unsupported Picture format !(GIF || PNG || JPG)",
+         "pic.png.bak: the text after the first dot, \"png.bak\", is not png, jpg or gif"},
+        {"ARTS.new/pic.png", "Unsupported Picture format !(GIF || PNG || JPG)",
+         "ARTS.new/pic.png: the text after the first dot, \"new/pic.png\", is not png, jpg or gif"},
+        {"pic.jpg", "JPG loader error ! (pic.jpg)", nullptr},  // a PNG given to the JPEG loader
+        {"pic.gif", "GIF Loader Error !", nullptr},
     };
     Picture picture{};
-    for (const Case& c : cases) EXPECT_FATAL(LoadPicture(c.name, &picture), c.message);
+    for (const Case& c : cases) {
+        if (c.detail)
+            EXPECT_FATAL_AT(LoadPicture(c.name, &picture), c.message, c.detail);
+        else
+            EXPECT_FATAL(LoadPicture(c.name, &picture), c.message);
+    }
     EXPECT_EQ(LoadPixels("pic.png"), Expected555(kImage));
 }
 

@@ -48,8 +48,8 @@ TEST_F(Covers, OpeningDissolvesInSixtyThreeStepsOfFortyMilliseconds)
     EXPECT_EQ(QuietTicks.load(), 0xFFFFFFu);
     // 63 steps and the whole picture.
     EXPECT_EQ(Frames() - f0, 64u);
-    // 2 s blank, 63 steps of 40 ms plus their presents, the last present, 4 s.
-    EXPECT_EQ(plat::Clock() - t0, 2000u + 63 * 41 + 1 + 4000);
+    // 2 s blank, 63 steps of 40 ms, 4 s: a present's time is part of what follows it.
+    EXPECT_EQ(plat::Clock() - t0, 2000u + 63 * 40 + 4000);
     // The last step's threshold is 252: pattern values above it stay black in the dissolve.
     EXPECT_EQ(compose[252], cover[252]);
     EXPECT_EQ(compose[253], 0);

@@ -1,6 +1,9 @@
 // Code page 437 against Unicode: typed characters, text for the clipboard, capitals folded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/text/text.h"
@@ -65,7 +68,9 @@ TEST(CodePage437, Utf8BecomesTheBytesTheFontsShow)
         size_t Missing;
     };
     const Case cases[] = {
-        {"caf\u00E9 \u00C4rger\r\n\t\u2500\u2551 \u263A \u00A0", "caf\x82 \x8Erger\r\n\t\xC4\xBA \x01 \xFF", std::string::npos},
+        {"caf\u00E9 \u00C4rger\r\n\t\u2500\u2551 \u263A", "caf\x82 \x8Erger\r\n\t\xC4\xBA \x01", std::string::npos},
+        // An editor's typography: its neighbours in the code page.
+        {"\u201CIt\u2019s\u201D \u2013 \u2014 wait\u2026\u00A0x\u00AD\u2122", "\"It's\" - - wait... x(TM)", std::string::npos},
         {"\xEF\xBB\xBF" "bom", "bom", std::string::npos},  // a byte-order mark goes
         {"ab\u20AC", "", 2},                           // the euro sign has no byte
         {"ab\u266A", "", 2},                           // nor has the picture of a line end
@@ -76,6 +81,45 @@ TEST(CodePage437, Utf8BecomesTheBytesTheFontsShow)
         EXPECT_EQ(text::CodePage437FromUtf8(c.Utf8, &missing), c.Bytes) << c.Utf8;
         EXPECT_EQ(missing, c.Missing) << c.Utf8;
     }
+}
+
+TEST(CodePage437, EveryCharacterWithNoPlaceIsFound)
+{
+    EXPECT_EQ(text::MissingFromCodePage437("\u20AC1 \u2014 caf\u00E9 \u0161\u2019"),
+              (std::vector<size_t>{0, 15}));
+    EXPECT_TRUE(text::MissingFromCodePage437("\u201Cplain\u201D").empty());
+    EXPECT_TRUE(text::MissingFromCodePage437("\x82\x20\x80").empty());  // not UTF-8
+    // A neighbour stands only for what the code page lacks, and is plain ASCII.
+    for (const text::Neighbour& n : text::CodePage437Neighbours()) {
+        if (n.Character != 0xA0) {
+            EXPECT_EQ(text::CodePage437Of(n.Character), 0) << n.Name;
+        }
+        for (const char* b = n.Bytes; *b; ++b) EXPECT_TRUE(*b >= 0x20 && *b < 0x7F) << n.Name;
+    }
+}
+
+// The guide lists every neighbour, as this table says, between its two markers.
+TEST(CodePage437, TheGuideListsEveryNeighbour)
+{
+    std::string table = "| Character | | Name | Becomes |\n|---|---|---|---|\n";
+    for (const text::Neighbour& n : text::CodePage437Neighbours()) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(n.Character));
+        std::string shown;
+        text::AppendUtf8(shown, n.Character);
+        table += std::string("| ") + code + " | " + (n.Bytes[0] == ' ' || !n.Bytes[0] ? "" : shown) +
+                 " | " + n.Name + " | " + (std::string(n.Bytes) == " " ? "a space"
+                                   : n.Bytes[0]    ? "`" + std::string(n.Bytes) + "`"
+                                                   : "nothing") +
+                 " |\n";
+    }
+    std::ifstream file(MIVORA_SOURCE_DIR "/docs/authoring.md");
+    const std::string guide((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- code page 437 neighbours -->\n", end = "<!-- end of code page 437 neighbours -->";
+    const size_t from = guide.find(begin), to = guide.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(guide.substr(from + begin.size(), to - from - begin.size()), table);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ protected:
         return Pull(frames);
     }
     ScratchDirectory scratch_{false};
-    std::string dir_ = scratch_.path(), tuneA_, tuneB_;
+    std::string dir_ = scratch_.path().string(), tuneA_, tuneB_;
 };
 
 // ---- Kind selection ------------------------------------------------------------------------

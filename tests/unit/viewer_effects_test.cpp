@@ -11,6 +11,7 @@
 #include "article/article.h"
 #include "core/display.h"
 #include "core/fatal.h"
+#include "core/pacing.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "setup/settings.h"
@@ -38,7 +39,7 @@ protected:
         // The headless display counts every presented frame; a fatal error elsewhere may
         // have given it back.
         InitDisplay();
-        Settings = SettingsRecord{};
+        RunSettings = SettingsRecord{};
         bitmap = {FrameWidth, FrameHeight, frame.data(), false};
         font_bitmap = &bitmap;
         ComposeBuffer = {FrameWidth, FrameHeight, compose.data()};
@@ -78,7 +79,7 @@ TEST_F(Effects, BlendTowardsHalvesEachChannelOfDifferingWords)
     frame[2] = 0x1234; frame[3] = 0x4321; compose[2] = 0x1234; compose[3] = 0x4321;
     frame[4] = 0x7FFF; frame[5] = 0x0421; compose[4] = 0x7FFF; compose[5] = 0x0000;
     const uint32_t t0 = plat::Clock();
-    BlendTowards(compose.data(), frame.data());
+    BlendTowards(compose.data(), frame.data(), StepClock(40));
     EXPECT_GE(plat::Clock() - t0, 40u);
     EXPECT_EQ(compose[0], 0x3DEF);
     EXPECT_EQ(compose[1], 0x3DEF);  // bit 15 of the destination is dropped
@@ -96,7 +97,7 @@ TEST_F(Effects, CrossFadeOfIdenticalFramesChangesNothingAndStillWaitsEightTimes)
     CrossFadeEffect();
     EXPECT_EQ(Frames() - f0, 8u);
     // Eight waits of 40 ms, each followed by a present of 1 ms on the virtual clock.
-    EXPECT_EQ(plat::Clock() - t0, 8 * 41u);
+    EXPECT_EQ(plat::Clock() - t0, 8 * 40u + 1);
     EXPECT_EQ(compose, frame);
 }
 
@@ -140,7 +141,7 @@ TEST_F(Effects, DissolveFollowsTheTransitionMap)
     const uint64_t f0 = Frames();
     DissolveEffect(ViewTop, ViewBottom);
     EXPECT_EQ(Frames() - f0, 16u);
-    EXPECT_EQ(plat::Clock() - t0, 16 * 41u);
+    EXPECT_EQ(plat::Clock() - t0, 16 * 40u + 1);
     for (int x : {0, 1, 15, 16, 19, 20, 35, 36, 639}) {
         const int i = 200 * FrameWidth + x;
         EXPECT_EQ(compose[i], x % 20 <= 15 ? New(x) : Old(x)) << "column " << x;
@@ -168,7 +169,7 @@ TEST_F(Effects, SlideSpeedFromAnyFileValue)
         {INT32_MIN, 4}, {-1, 4}, {0, 4}, {1, 1}, {32, 32}, {639, 639},
         {640, 640}, {2147483328, 640}, {INT32_MAX, 640}};
     for (auto [value, speed] : cases) {
-        Settings.SoftScrollSpeed = value;
+        RunSettings.SoftScrollSpeed = value;
         EXPECT_EQ(SlideSpeed(), speed) << value;
     }
     const uint64_t f0 = Frames();
@@ -191,7 +192,7 @@ class Slides : public Effects, public ::testing::WithParamInterface<SlideCase> {
 TEST_P(Slides, LastFrameShowsBothPagesAtTheLastOffset)
 {
     const SlideCase& c = GetParam();
-    Settings.SoftScrollSpeed = c.speed;
+    RunSettings.SoftScrollSpeed = c.speed;
     const uint64_t f0 = Frames();
     const uint32_t t0 = plat::Clock();
     SlideEffect(ViewTop, ViewBottom, c.direction, c.halfView ? c.speed + 320 : c.speed, false);
@@ -232,7 +233,7 @@ namespace {
 TEST_F(Effects, ASpeedBelowOneSlidesAtFour)
 {
     for (int32_t speed : {0, -8}) {
-        Settings.SoftScrollSpeed = speed;
+        RunSettings.SoftScrollSpeed = speed;
         const uint64_t f0 = Frames();
         SlideEffect(ViewTop, ViewBottom, 1, SlideSpeed(), false);
         EXPECT_EQ(Frames() - f0, 159u) << "speed " << speed;

@@ -48,8 +48,8 @@ class Scroll : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Settings = SettingsRecord{};
-        Settings.SoftScroll = 1;
+        RunSettings = SettingsRecord{};
+        RunSettings.SoftScroll = 1;
         ResetViewer();
     }
 };
@@ -134,12 +134,12 @@ TEST_F(Scroll, PageUpFromPastTheEndStepsBackToRealRows)
 
 TEST_F(Scroll, NoEffectWithoutSoftScrollOrPlasma)
 {
-    Settings.SoftScroll = 0;
+    RunSettings.SoftScroll = 0;
     Doc doc = Uniform(100, 16);
     PageDown(doc.get());
     EXPECT_EQ(doc->TopRow, 20);
     EXPECT_FALSE(Viewer.ScrollEffectPending);
-    Settings.PlasmaLike = 1;
+    RunSettings.PlasmaLike = 1;
     PageUp(doc.get());
     EXPECT_TRUE(Viewer.ScrollEffectPending);
     EXPECT_EQ(Viewer.ScrollEffectDirection, 2);

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <functional>
 
+#include "viewer/viewer.h"
+
 namespace gen {
 namespace {
 
 constexpr int kW = 640, kH = 480;
-constexpr int kViewTop = 60, kViewBottom = 396, kButtonRows = 395;
+constexpr int kViewTop = ViewTop, kViewBottom = ViewBottom, kButtonRows = 395;
 constexpr float kPi = 3.14159265f;
 
 const BitFont* g_font = nullptr;

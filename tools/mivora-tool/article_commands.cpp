@@ -179,13 +179,13 @@ bool ParseInt(const char* text, int32_t* value)
 
 int ToolLayout(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool layout ARCHIVE NAME");
+    if (argc != 2) ToolError("Usage: mivora-tool layout ARCHIVE NAME");
     OpenToolArchive(argv[0]);
     SetUpText();
     static BitmapFont font;
     LoadToolFont(&font);
     static Article article;
-    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    LayoutArticle(&article, argv[1], ViewTop, ViewBottom, &font);
     std::string json = DescribeArticle(article);
     std::fwrite(json.data(), 1, json.size(), stdout);
     ReleaseArticle(&article);
@@ -196,9 +196,10 @@ int ToolLayout(int argc, char** argv)
 int ToolRender(int argc, char** argv)
 {
     const char* usage = "Usage: mivora-tool render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]";
-    if (argc < 3) FatalError(usage);
+    if (argc < 3) ToolError(usage);
     int32_t row = 0, panel = 1, mouseX = 0, mouseY = 0;
     for (int i = 3; i < argc; ++i) {
+        // NOLINTNEXTLINE(bugprone-branch-clone): each branch has read its own option
         if (!std::strcmp(argv[i], "--row") && i + 1 < argc && ParseInt(argv[i + 1], &row) && row >= 0) {
             i += 1;
         } else if (!std::strcmp(argv[i], "--panel") && i + 1 < argc &&
@@ -208,7 +209,7 @@ int ToolRender(int argc, char** argv)
                    ParseInt(argv[i + 1], &mouseX) && ParseInt(argv[i + 2], &mouseY)) {
             i += 2;
         } else {
-            FatalError(usage);
+            ToolError(usage);
         }
     }
 
@@ -220,7 +221,7 @@ int ToolRender(int argc, char** argv)
     static BitmapFont font;
     LoadToolFont(&font);
     static Article article;
-    LayoutArticle(&article, argv[1], kViewTop, kViewBottom, &font);
+    LayoutArticle(&article, argv[1], ViewTop, ViewBottom, &font);
     article.TopRow = row;
 
     // The viewer's composing, without effects, presenting or running the link.

@@ -1,28 +1,23 @@
 // new and unpack: an issue folder written from nothing, by our generators or from an archive.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "art.h"
 #include "commands.h"
-#include "core/cleanup.h"
 #include "core/fatal.h"
 #include "core/printable.h"
 #include "data/archive.h"
 #include "font.h"
 #include "music.h"
+#include "output.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/text/text.h"
 #include "starter.h"
 
@@ -34,98 +29,41 @@ namespace {
 // " - Contents" after it.
 constexpr size_t kLongestTitle = 40;
 
-// A folder that was new or empty, filled part by part relative to it: every folder on the way
-// is opened without following a link, every file is created new, so nothing is written outside
-// it. What was written goes again if the command ends before it is done (a full disk).
+// A folder that is new or empty, made whole beside its place and renamed into place: nothing
+// half-made is left by a failure, a full disk or a signal, and nothing is written outside it.
 class FreshFolder {
 public:
     explicit FreshFolder(const std::string& path) : path_(path)
     {
+        // A link in its place is replaced, never followed.
         struct stat st;
         std::error_code error;
-        if (::stat(path.c_str(), &st) != 0) {
-            if (errno != ENOENT) FatalErrorAt("Cannot make folder !", path, std::strerror(errno));
-            if (!fs::create_directories(path, error))
-                FatalErrorAt("Cannot make folder !", path, error.message());
-            created_ = true;
-        } else if (!S_ISDIR(st.st_mode)) {
-            FatalErrorAt("Not a directory !", path, "it exists and is not a folder");
-        } else if (!fs::is_empty(path, error) || error) {
-            FatalErrorAt("Folder not empty !", path,
+        const bool exists = ::lstat(path.c_str(), &st) == 0;
+        if (exists && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
+            ToolError("Not a directory !", path, "it exists and is not a folder");
+        if (exists && S_ISDIR(st.st_mode) && (!fs::is_empty(path, error) || error))
+            ToolError("Folder not empty !", path,
                          error ? error.message() : "give a new or an empty folder");
-        }
-        const int root = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (root < 0) FatalErrorAt("Cannot make folder !", path, std::strerror(errno));
-        folders_[""] = root;
-        g_unfinished = this;
-        cleanup_ = AddCleanup(Undo);
+        std::string why;
+        if (!out_.Begin(path, &why)) ToolError("Cannot make folder !", path, why);
     }
 
     void Write(const std::string& name, const uint8_t* data, size_t size)
     {
-        const size_t slash = name.rfind('/');
-        const int folder = Folder(slash == std::string::npos ? "" : name.substr(0, slash));
-        const std::string file = name.substr(slash + 1);
-        const int fd = ::openat(folder, file.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) FatalErrorAt("Cannot write file !", path_ + "/" + name, std::strerror(errno));
-        written_.push_back({folder, file, false});
-        if (!WriteAndClose(fd, data, size))
-            FatalErrorAt("Cannot write file !", path_ + "/" + name, std::strerror(errno));
+        std::string why;
+        if (!out_.Folder().Write(name, data, size, &why))
+            ToolError("Cannot write file !", path_ + "/" + name, why);
     }
 
-    // Keeps what was written.
     void Finish()
     {
-        RemoveCleanup(cleanup_);
-        g_unfinished = nullptr;
-        written_.clear();
+        std::string why;
+        if (!out_.Finish(&why)) ToolError("Cannot make folder !", path_, why);
     }
 
 private:
-    struct Made {
-        int Folder;
-        std::string Name;
-        bool IsFolder;
-    };
-
-    // The folder at `relative` (parts joined by '/'), made on the way.
-    int Folder(const std::string& relative)
-    {
-        const auto found = folders_.find(relative);
-        if (found != folders_.end()) return found->second;
-        const size_t slash = relative.rfind('/');
-        const int parent = Folder(slash == std::string::npos ? "" : relative.substr(0, slash));
-        const std::string part = relative.substr(slash + 1);
-        if (::mkdirat(parent, part.c_str(), 0777) == 0)
-            written_.push_back({parent, part, true});
-        else if (errno != EEXIST)
-            FatalErrorAt("Cannot make folder !", path_ + "/" + relative, std::strerror(errno));
-        const int fd =
-            ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            FatalErrorAt("Cannot make folder !", path_ + "/" + relative,
-                         errno == ELOOP || errno == ENOTDIR ? "a link or a file stands there"
-                                                            : std::strerror(errno));
-        folders_[relative] = fd;
-        return fd;
-    }
-
-    static void Undo()
-    {
-        FreshFolder* f = g_unfinished;
-        if (!f) return;
-        for (auto it = f->written_.rbegin(); it != f->written_.rend(); ++it)
-            ::unlinkat(it->Folder, it->Name.c_str(), it->IsFolder ? AT_REMOVEDIR : 0);
-        if (f->created_) ::rmdir(f->path_.c_str());
-    }
-
-    static inline FreshFolder* g_unfinished = nullptr;
     std::string path_;
-    bool created_ = false;
-    int cleanup_ = 0;
-    std::map<std::string, int> folders_;  // open for as long as the command runs
-    std::vector<Made> written_;
+    StagedFolder out_;
 };
 
 // A name that stays inside the folder it is unpacked into: relative, with no empty, "." or
@@ -148,17 +86,17 @@ std::string TitleBytes(const std::string& title)
     size_t missing = 0;
     std::string bytes = text::CodePage437FromUtf8(title, &missing);
     if (missing != std::string::npos)
-        FatalErrorAt("Bad title !", title,
+        ToolError("Bad title !", title,
                      "a character at byte " + std::to_string(missing + 1) +
                          " is not UTF-8 or has no place in code page 437");
     if (bytes.empty() || bytes.size() > kLongestTitle)
-        FatalErrorAt("Bad title !", title,
+        ToolError("Bad title !", title,
                      "give 1 to " + std::to_string(kLongestTitle) + " characters");
     for (char c : bytes)
         if (uint8_t(c) < 0x20 || c == 0x7F)
-            FatalErrorAt("Bad title !", title, "it holds a control character");
+            ToolError("Bad title !", title, "it holds a control character");
     if (bytes.find("#>") != std::string::npos || bytes.find("<#") != std::string::npos)
-        FatalErrorAt("Bad title !", title, "\"<#\" and \"#>\" would open or close a tag");
+        ToolError("Bad title !", title, "\"<#\" and \"#>\" would open or close a tag");
     return bytes;
 }
 
@@ -173,7 +111,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 int ToolUnpack(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool unpack ARCHIVE DIR");
+    if (argc != 2) ToolError("Usage: mivora-tool unpack ARCHIVE DIR");
     OpenToolArchive(argv[0]);
     // Every name is looked at before anything is written.
     std::vector<std::pair<std::string, const ArchiveEntry*>> members;
@@ -182,10 +120,10 @@ int ToolUnpack(int argc, char** argv)
         std::string name = e->MemberName;
         for (char& c : name) c = c == '\\' ? '/' : c;
         if (!PlainRelativePath(name))
-            FatalErrorAt("Member name leaves the folder !", e->MemberName,
+            ToolError("Member name leaves the folder !", e->MemberName,
                          "a name is a relative path with no empty, '.' or '..' part");
         if (!files.insert(name).second || folders.count(name))
-            FatalErrorAt("Two members unpack to one file !", e->MemberName,
+            ToolError("Two members unpack to one file !", e->MemberName,
                          "they have the same name");
         for (size_t slash = name.find('/'); slash != std::string::npos;
              slash = name.find('/', slash + 1))
@@ -194,7 +132,7 @@ int ToolUnpack(int argc, char** argv)
     }
     for (const std::string& folder : folders)
         if (files.count(folder))
-            FatalErrorAt("Two members unpack to one file !", folder,
+            ToolError("Two members unpack to one file !", folder,
                          "a member, and the folder of other members");
     FreshFolder out(argv[1]);
     for (const auto& [name, entry] : members) {
@@ -218,9 +156,9 @@ int ToolNew(int argc, char** argv)
         else if (folder.empty() && argv[i][0] != '-')
             folder = argv[i];
         else
-            FatalError(usage);
+            ToolError(usage);
     }
-    if (folder.empty()) FatalError(usage);
+    if (folder.empty()) ToolError(usage);
     const std::string name = TitleBytes(title);
 
     // Everything is made before the folder is touched.

@@ -2,6 +2,8 @@
 // each as compilers write them, so that an editor jumps to the place. Every member goes
 // through the reader's own loaders and layout; their fatal errors are caught and reported,
 // and the check goes on.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,32 +20,37 @@
 #include "article/article.h"
 #include "commands.h"
 #include "core/fatal.h"
+#include "core/printable.h"
 #include "data/archive.h"
 #include "data/picture.h"
 #include "platform/audio/music.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "sound/player.h"
-#include "viewer/diagnose.h"
+#include "check/diagnose.h"
+#include "check/messages.h"
 #include "viewer/panel.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kHistoryLimit = 32;
+// The messages name the reader's history and the rows of the highlights.
+static_assert(HistorySize == 32, "the history as the messages name it");
+static_assert(HighlightTopRow == 395, "the rows as the messages name them");
 // Documents shown at each end of a path of links longer than twice this.
 constexpr size_t kPathEnds = 8;
 
-int g_errors = 0;
-std::vector<Finding> g_findings;  // written sorted once the issue is checked
+// Written sorted, and its errors counted, once the issue is checked.
+std::vector<Finding> g_findings;
 
-void Report(const std::string& member, int line, bool error, const std::string& text)
+void Report(const std::string& member, int line, Said kind,
+            std::initializer_list<std::string> parts = {})
 {
-    g_findings.push_back({member, line, error, text});
-    if (error) ++g_errors;
+    const bool error = MessageOf(kind).Error;
+    g_findings.push_back({member, line, error, Say(kind, parts)});
 }
-void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
-void Warning(const std::string& member, int line, const std::string& text) { Report(member, line, false, text); }
 
 // Runs a step of the reader's; its fatal error becomes an error line and false.
 bool Try(const std::string& member, int line, const std::function<void()>& step)
@@ -52,7 +59,7 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
         step();
         return true;
     } catch (const FatalErrorThrown& fatal) {
-        Error(member, line, OneLineMessage(fatal.Full()));
+        Report(member, line, Said::ReaderMessage, {OneLineMessage(fatal.Full())});
         return false;
     }
 }
@@ -60,13 +67,8 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
 bool RequireMember(const char* name, const char* why)
 {
     if (HasMember(name)) return true;
-    Error(name, 1, std::string("missing member; the reader ") + why);
+    Report(name, 1, Said::MissingMember, {why});
     return false;
-}
-
-std::string SizeText(int32_t width, int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 void CheckScreenPicture(const char* name, void (*load)(const char*, Picture*))
@@ -76,7 +78,8 @@ void CheckScreenPicture(const char* name, void (*load)(const char*, Picture*))
     if (!Try(name, 1, [&] { load(name, &picture); })) return;
     std::free(picture.Pixels);
     if (picture.Width != 640 || picture.Height != 480)
-        Error(name, 1, "picture is " + SizeText(picture.Width, picture.Height) + ", not 640 x 480");
+        Report(name, 1, Said::ScreenSize,
+               {std::to_string(picture.Width), std::to_string(picture.Height)});
 }
 
 // A hot-spot map; its values stay for the highlight checks (null when it did not load).
@@ -88,7 +91,7 @@ uint8_t* CheckMap(const char* name)
     if (!Try(name, 1, [&] { LoadGif(name, &map, palette); })) return nullptr;
     if (map.Width == 640 && map.Height == 480) return map.Indices;
     std::free(map.Indices);
-    Error(name, 1, "map is " + SizeText(map.Width, map.Height) + ", not 640 x 480");
+    Report(name, 1, Said::MapSize, {std::to_string(map.Width), std::to_string(map.Height)});
     return nullptr;
 }
 
@@ -100,9 +103,8 @@ void CheckHighlight(const char* name, const uint8_t* map, const char* mapName, i
     int32_t region = 0;
     for (int32_t i = 640 * HighlightTopRow; i < 640 * 480; ++i) region += map[i] == value;
     if (size != region * 2)
-        Warning(name, 1, "highlight holds " + std::to_string(size / 2) + " pixels; button " +
-                             std::to_string(value) + " of " + mapName + " has " +
-                             std::to_string(region) + " in rows 395 to 479");
+        Report(name, 1, Said::HighlightSize,
+               {std::to_string(size / 2), std::to_string(value), mapName, std::to_string(region)});
 }
 
 void CheckPanels()
@@ -138,7 +140,7 @@ void CheckFont(BitmapFont* font)
     int32_t size = 0;
     if (!Try(name, 1, [&] { std::free(LoadMember(name, &size)); })) return;
     if (size != 4096)
-        Error(name, 1, "bitmap font is " + std::to_string(size) + " bytes, not 4096");
+        Report(name, 1, Said::FontSize, {std::to_string(size)});
 }
 
 void CheckNames()
@@ -146,21 +148,15 @@ void CheckNames()
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) {
         const std::string name = e->MemberName;
         if (const ArchiveEntry* first = FindMember(e->MemberName); first != e)
-            Error(name, 1,
-                  std::string("name equals that of member ") + first->MemberName +
-                      "; the reader finds only that one");
+            Report(name, 1, Said::SameName, {first->MemberName});
         // The reader never writes members out; a tool that unpacks by name could.
         if (name[0] == '/' || name[0] == '\\')
-            Warning(name, 1,
-                    "name starts with '" + name.substr(0, 1) +
-                        "'; unpacked by name, it would be written from the root of the disk");
+            Report(name, 1, Said::NameFromRoot, {name.substr(0, 1)});
         else if (plat::HasDotDotPart(name))
-            Warning(name, 1,
-                    "name has a '..' part; unpacked by name, it would land outside the folder");
+            Report(name, 1, Said::NameWithDotDot);
         auto control = [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; };
         if (std::any_of(name.begin(), name.end(), control))
-            Warning(name, 1,
-                    "name holds control bytes; a terminal that shows it may take them as commands");
+            Report(name, 1, Said::NameWithControlBytes);
     }
 }
 
@@ -173,7 +169,7 @@ public:
     {
         auto found = results_.find(name);
         if (found == results_.end()) found = results_.emplace(name, Load(name)).first;
-        if (!found->second.empty()) Error(member, line, "module " + name + ": " + found->second);
+        if (!found->second.empty()) Report(member, line, Said::ModuleRefused, {name, found->second});
     }
 
 private:
@@ -222,13 +218,11 @@ std::string PathText(const std::vector<const std::string*>& path)
     return text;
 }
 
-const std::string kHistoryText =
-    "the reader keeps the " + std::to_string(kHistoryLimit) + " most recent documents";
 
 class IssueChecker {
 public:
     IssueChecker(BitmapFont* font, Modules* modules)
-        : documents_(font, kViewTop, kViewBottom), modules_(modules)
+        : documents_(font, ViewTop, ViewBottom), modules_(modules)
     {
     }
 
@@ -241,6 +235,7 @@ public:
         // Documents reached while checking join the end of the list.
         for (size_t next = 0; next < order_.size(); ++next)
             CheckDocument(std::string(order_[next]), true);
+        CheckBehindErrors();
         CheckUnreached();
         CheckDepth();
         CheckCycles();
@@ -261,10 +256,7 @@ private:
     void CheckDocument(const std::string& member, bool reached)
     {
         DocumentChecker::Result result = documents_.Check(member);
-        for (Finding& finding : result.Findings) {
-            g_errors += finding.Error;
-            g_findings.push_back(std::move(finding));
-        }
+        for (Finding& finding : result.Findings) g_findings.push_back(std::move(finding));
         if (modules_)
             for (const DocumentChecker::Link& module : result.Modules)
                 modules_->Check(member, module.Line, module.Target);
@@ -272,8 +264,21 @@ private:
         for (const DocumentChecker::Link& link : result.Articles) {
             links_.push_back({member, link.Line, link.Target});
             Reach(link.Target);
+            if (result.Failed) behindError_.emplace(link.Target, member);
+            else linked_.insert(link.Target);
         }
     }
+
+    // What the links of a document with an error lead to: reached once it is mended.
+    void CheckBehindErrors()
+    {
+        for (const auto& [document, from] : behindError_)
+            if (!linked_.count(document) && document != Menu() && document != Help())
+                Report(document, 1, Said::BehindError, {from});
+    }
+
+    static std::string Menu() { return StoredMemberName("ARTS/menu.lg2"); }
+    static std::string Help() { return StoredMemberName("ARTS/help.txt"); }
 
     void CheckUnreached()
     {
@@ -281,7 +286,7 @@ private:
             if (!IsDocumentName(e->MemberName) || reached_.count(e->MemberName) ||
                 StoredMemberName(e->MemberName) != e->MemberName)
                 continue;
-            Warning(e->MemberName, 1, "no link reaches this article");
+            Report(e->MemberName, 1, Said::Unreached);
             CheckDocument(e->MemberName, false);
         }
     }
@@ -295,8 +300,8 @@ private:
         std::unordered_map<std::string, const Link*> via;  // how the walk first got there
         std::unordered_map<std::string, int> depth;
         std::vector<const std::string*> queue;
-        const std::string menu = StoredMemberName("ARTS/menu.lg2");
-        const std::string help = StoredMemberName("ARTS/help.txt");
+        const std::string menu = Menu();
+        const std::string help = Help();
         if (!reached_.count(menu)) return;
         depth[menu] = 0;
         queue.push_back(&*reached_.find(menu));
@@ -313,7 +318,7 @@ private:
                 depth[link->To] = depth[from] + 1;
                 via[link->To] = link;
                 queue.push_back(&link->To);
-                if (depth[link->To] != kHistoryLimit + 1) continue;
+                if (depth[link->To] != HistorySize + 1) continue;
                 std::vector<const std::string*> path = {&link->To};
                 for (auto step = via.find(link->To); step != via.end();
                      step = via.find(*path.back()))
@@ -321,20 +326,21 @@ private:
                 // The help is opened from the menu with H when no link leads there.
                 if (*path.back() != menu) path.push_back(&*reached_.find(menu));
                 std::reverse(path.begin(), path.end());
-                Warning(link->From, link->Line,
-                        "ART: links lead " + std::to_string(kHistoryLimit + 1) +
-                            " documents deep (" + PathText(path) + "); " + kHistoryText +
-                            ", so from the last one Esc no longer leads back to " + *path.front());
+                Report(link->From, link->Line, Said::LinksTooDeep, {PathText(path), *path.front()});
             }
         }
     }
 
-    // Each ART: link that closes a cycle, found once by a walk from the menu. The walk keeps
-    // its own stack: a chain of thousands of documents is no deeper for it than one.
+    // Each ART: link that closes a cycle, found once by a walk from the menu. A way back is
+    // no round: links to the contents and the help page (where every reader returns), and a
+    // link back to the document the walk came from. The walk keeps its own stack: a chain of
+    // thousands of documents is no deeper for it than one.
     void CheckCycles()
     {
+        const std::string menu = Menu(), help = Help();
         std::unordered_map<std::string, std::vector<const Link*>> out;  // in the order found
-        for (const Link& link : links_) out[link.From].push_back(&link);
+        for (const Link& link : links_)
+            if (link.To != menu && link.To != help) out[link.From].push_back(&link);
         const std::vector<const Link*> none;
         std::unordered_map<std::string, int> state;     // 1 on the walk's path, 2 done
         std::unordered_map<std::string, size_t> depth;  // place on the path
@@ -364,16 +370,12 @@ private:
                 const int to = state[link.To];
                 if (to == 0) {
                     enter(link.To);
-                } else if (to == 1) {
+                } else if (to == 1 && depth[link.To] + 2 != path.size()) {
                     std::vector<const std::string*> cycle;
                     for (size_t i = depth[link.To]; i < path.size(); ++i)
                         cycle.push_back(path[i].Document);
                     cycle.push_back(&link.To);
-                    Warning(
-                        link.From, link.Line,
-                        "ART: links go round (" + PathText(cycle) + "); " + kHistoryText +
-                            ", so after " + std::to_string(kHistoryLimit) +
-                            " steps round Esc no longer leads back to where the reader came in");
+                    Report(link.From, link.Line, Said::LinksGoRound, {PathText(cycle)});
                 }
             }
         }
@@ -384,18 +386,11 @@ private:
     std::vector<std::string> order_;
     std::set<std::string> reached_;
     std::vector<Link> links_;
+    std::map<std::string, std::string> behindError_;  // reached through a document with an error
+    std::set<std::string> linked_;                    // reached through one without
 };
 
 }  // namespace
-
-bool IsDocumentName(const char* member)
-{
-    const std::string name = FoldedMemberName(member);
-    auto ends = [&](const char* end) { return name.ends_with(end); };
-    if (ends(".TXT") || ends(".LG2")) return true;
-    return name.starts_with("ARTS/") && !ends(".PNG") && !ends(".JPG") && !ends(".JPEG") &&
-           !ends(".GIF");
-}
 
 void OpenToolArchive(const char* path)
 {
@@ -406,24 +401,64 @@ void OpenToolArchive(const char* path)
     OpenArchive(path);
 }
 
-std::string OpenIssue(const char* issue)
+namespace {
+
+// A folder that holds an archive and no sources (a release folder: mivora.rs beside its
+// tunes) is that archive's issue.
+bool HoldsArchiveOnly(const fs::path& folder)
 {
     std::error_code error;
-    if (!fs::is_directory(issue, error)) {
-        OpenArchive(issue);
+    if (!fs::is_regular_file(folder / "mivora.rs", error)) return false;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (strcasecmp(it->path().filename().string().c_str(), "ARTS") == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string IssueArchive(const char* issue)
+{
+    std::error_code error;
+    if (!fs::is_directory(issue, error)) return issue;
+    return HoldsArchiveOnly(issue) ? (fs::path(issue) / "mivora.rs").string() : "";
+}
+
+std::string IssueFolderOf(const char* issue)
+{
+    std::error_code error;
+    const fs::path folder = fs::is_directory(issue, error) ? fs::path(issue)
+                                                          : fs::path(issue).parent_path();
+    return folder.string();
+}
+
+bool OutputIsIssueFolder(const char* command, const char* issue, const char* output)
+{
+    std::error_code error;
+    const std::string of = IssueFolderOf(issue);
+    const fs::path folder = fs::weakly_canonical(of.empty() ? "." : of, error);
+    if (error || fs::weakly_canonical(output, error) != folder || error) return false;
+    LogLine("mivora-tool: %s: %s is the issue's own folder; nothing written\n",
+                 command, PrintableText(output).c_str());
+    return true;
+}
+
+std::string OpenIssue(const char* issue, const char* output, bool cp437)
+{
+    RequireExisting(issue);
+    if (const std::string archive = IssueArchive(issue); !archive.empty()) {
+        OpenArchive(archive.c_str());
         return {};
     }
-    std::string path = PackFolderToTemporary(issue);
+    std::string path = PackFolderToTemporary(issue, cp437 ? DocumentToCodePage437 : nullptr, output);
     OpenArchive(path.c_str());
     return path;
 }
 
-int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
+int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, int* warnings)
 {
     SetFatalErrorThrows(true);
     SetFatalErrorQuiet(true);
     SetUpText();
-    g_errors = 0;
 
     CheckNames();
     BitmapFont font{};
@@ -438,18 +473,34 @@ int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents)
     checker.Run();
     if (documents) *documents = checker.Documents();
     SortFindings(&g_findings);
-    for (const Finding& finding : g_findings) std::printf("%s\n", FindingLine(finding).c_str());
+    int errors = 0;
+    for (const Finding& finding : g_findings) {
+        std::printf("%s\n", FindingLine(finding).c_str());
+        errors += finding.Error;
+    }
+    if (warnings) *warnings = int(g_findings.size()) - errors;
     g_findings.clear();
-    return g_errors;
+    return errors;
 }
 
 int ToolCheck(int argc, char** argv)
 {
-    if (argc != 1) FatalError("Usage: mivora-tool check ISSUE");
-    const fs::path issue = argv[0];
-    const std::string temporary = OpenIssue(argv[0]);
-    const fs::path folder = temporary.empty() ? issue.parent_path() : issue;
-    const int errors = CheckIssue(folder.c_str(), nullptr);
+    // --messages: what check can say, for the guide.
+    if (argc == 1 && !std::strcmp(argv[0], "--messages")) {
+        std::fputs(CheckMessagesMarkdown().c_str(), stdout);
+        return 0;
+    }
+    // --strict, for a build script: a warning fails it too.
+    bool strict = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--strict")) strict = true;
+        else paths.push_back(argv[i]);
+    }
+    if (paths.size() != 1) ToolError("Usage: mivora-tool check ISSUE [--strict]");
+    OpenIssue(paths[0]);
+    int warnings = 0;
+    const int errors = CheckIssue(IssueFolderOf(paths[0]).c_str(), nullptr, &warnings);
     FreeArchive();
-    return errors > 0 ? 1 : 0;
+    return errors > 0 || (strict && warnings > 0) ? 1 : 0;
 }

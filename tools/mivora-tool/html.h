@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output.h"
+
 // A file name of our own for an archive name (or a font file's): nothing can leave the folder.
 std::string SafeName(const std::string& member);
 
@@ -44,17 +46,17 @@ private:
 };
 
 // ---- Output folder ---------------------------------------------------------------------------
-// The folder an edition is written to. Files are written new and renamed into place, so a
-// link found there is replaced, never written through; the folders the edition needs are
-// made, and a link in their place is replaced too. A manifest records every file the edition
-// wrote, so that a later run removes those it no longer writes and leaves everything else
-// alone. Failures are one line on stderr and an exception.
-class OutputFolder {
+// The edition's files in an output folder (plat::OutputFolder: written new and renamed into
+// place, a link found there replaced, never written through). A manifest records every file
+// the edition wrote with a hash of what it wrote, so that a later run removes those it no
+// longer writes, when they still hold just that, and leaves everything else alone. Failures are
+// one line on stderr and an exception.
+class EditionFolder {
 public:
     struct Failed {};
-    // Makes the folder (and its parents) when it does not exist.
-    explicit OutputFolder(const std::string& path);
-    ~OutputFolder();
+    // The edition in `folder`, its names under `prefix` ("" or "text/"); `shown` is the
+    // folder's path as the lines name it.
+    EditionFolder(plat::OutputFolder& folder, const std::string& prefix, const std::string& shown);
     // `name` is a file name of our own, or "FOLDER/NAME" for one of the edition's folders.
     void Write(const std::string& name, const std::vector<uint8_t>& bytes);
     void Write(const std::string& name, const std::string& text);
@@ -63,14 +65,14 @@ public:
     void Finish();
 
 private:
-    int FolderOf(const std::string& name, std::string* file);
-    void Record(const std::string& name);
-    void Fail(const std::string& what, int error);
+    void WriteManifest();
+    void SayReplacedLinks();
+    [[noreturn]] void Fail(const std::string& what, const std::string& why);
 
-    std::string path_;
-    int root_ = -1;
-    std::map<std::string, int> folders_;  // the edition's folders, open
-    std::set<std::string> previous_;      // the last manifest
-    std::set<std::string> written_;
-    int manifest_ = -1;  // open for appending while the run writes
+    plat::OutputFolder& folder_;
+    std::string prefix_;
+    std::string shown_;
+    size_t linksSaid_ = 0;
+    std::map<std::string, std::string> previous_;  // the last manifest: name, hash
+    std::map<std::string, std::string> written_;
 };

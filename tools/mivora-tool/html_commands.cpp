@@ -4,6 +4,7 @@
 // are PNGs beside the pages. Reading needs no script. Below 640 CSS pixels the same page is a
 // reading view: the text flows in one column at a readable size.
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,12 +21,15 @@
 #include <vector>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "commands.h"
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "html.h"
+#include "output.h"
+#include "core/printable.h"
+#include "platform/log.h"
 #include "platform/picture_writer.h"
-#include "viewer/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
@@ -53,7 +57,7 @@ std::string SafeName(const std::string& member)
 
 namespace {
 
-constexpr int32_t kViewHeight = kViewBottom - kViewTop;
+constexpr int32_t kViewHeight = ViewBottom - ViewTop;
 constexpr int32_t kColumnStep = 320;  // the second column of a two-column page
 
 std::string Format(const char* format, auto... values)
@@ -179,7 +183,7 @@ struct Button {
 
 class Edition {
 public:
-    Edition(OutputFolder* out, BitmapFont* font, std::string lang)
+    Edition(EditionFolder* out, BitmapFont* font, std::string lang)
         : out_(out), font_(font), lang_(std::move(lang))
     {
         // Page and picture names come from member names alone: one that another member's name
@@ -197,7 +201,7 @@ public:
                                    : NameOf(document, ".html");
             static Article article;
             article = Article{};
-            ScanArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
+            ScanArticle(&article, document.c_str(), ViewTop, ViewBottom, font_);
             titles_[document] = article.Title[0] ? std::string(article.Title) : document;
             ReleaseArticle(&article);
         }
@@ -244,7 +248,7 @@ private:
                                                        colour, 0, 0);
         if (std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0; })) return {};
         const std::string key(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 2);
-        const std::string file = "pics/text-" + ShortHash(Format("%d:", *width) + key) + ".png";
+        std::string file = "pics/text-" + ShortHash(Format("%d:", *width) + key) + ".png";
         if (textPictures_.insert(file).second)
             out_->Write(file, EncodePng555Small(*width, font_->Height, pixels.data(), true));
         return file;
@@ -307,10 +311,10 @@ private:
             std::string why;
             const std::vector<uint8_t> bytes = fonts_.Encode(font, &why);
             if (bytes.empty())
-                std::fprintf(stderr,
-                             "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
-                             "browser's faces\n",
-                             font.File.c_str(), why.c_str());
+                LogLine(
+                    "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
+                    "browser's faces\n",
+                    font.File.c_str(), why.c_str());
             else
                 out_->Write("fonts/" + name + ".woff2", bytes);
         }
@@ -321,8 +325,7 @@ private:
             const fs::path licence = "/usr/share/doc/" + package + "/copyright";
             std::error_code error;
             if (package.empty() || !fs::exists(licence, error)) {
-                std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n",
-                             file.c_str());
+                LogLine("mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
                 continue;
             }
             if (!packages.insert(package).second) continue;
@@ -606,7 +609,7 @@ private:
     {
         static Article article;
         article = Article{};
-        LayoutArticle(&article, document.c_str(), kViewTop, kViewBottom, font_);
+        LayoutArticle(&article, document.c_str(), ViewTop, ViewBottom, font_);
         const std::string title = titles_[document];
         descriptions_ = Descriptions(document);
 
@@ -715,7 +718,7 @@ nav{position:sticky;bottom:0;display:flex;gap:8px;padding:8px 0;background:#000}
         return css;
     }
 
-    OutputFolder* out_;
+    EditionFolder* out_;
     BitmapFont* font_;
     std::string lang_;
     WebFonts fonts_;
@@ -750,28 +753,14 @@ bool LanguageTag(const std::string& tag)
 
 }  // namespace
 
-int ToolHtml(int argc, char** argv)
+int WriteEdition(const char* issue, const char* output, const std::string& lang,
+                 plat::OutputFolder& folder, const std::string& prefix, bool cp437)
 {
-    std::string lang = "en";
-    std::vector<const char*> paths;
-    for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--lang") && i + 1 < argc)
-            lang = argv[++i];
-        else
-            paths.push_back(argv[i]);
-    }
-    if (paths.size() != 2) FatalError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE]");
-    if (!LanguageTag(lang)) {
-        std::fprintf(
-            stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
-            PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
-        return 1;
-    }
-    OpenIssue(paths[0]);
+    OpenIssue(issue, output, cp437);
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {
-        std::fprintf(stderr, "mivora-tool: html: the issue has errors; nothing written\n");
+        LogLine("mivora-tool: html: the issue has errors; nothing written\n");
         return 1;
     }
     SetFatalErrorThrows(false);
@@ -781,11 +770,67 @@ int ToolHtml(int argc, char** argv)
     SelectPanelVariant(1);
     static BitmapFont font;
     LoadToolFont(&font);
+    const std::string shown = prefix.empty() ? output : (fs::path(output) / prefix).parent_path().string();
     try {
-        OutputFolder out(paths[1]);
+        EditionFolder out(folder, prefix, shown);
         Edition(&out, &font, lang).Build(documents);
         out.Finish();
-    } catch (const OutputFolder::Failed&) {
+    } catch (const EditionFolder::Failed&) {
+        return 1;
+    }
+    return 0;
+}
+
+int ToolHtml(int argc, char** argv)
+{
+    std::string lang = "en";
+    bool cp437 = false;
+    std::vector<const char*> paths;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--lang") && i + 1 < argc)
+            lang = argv[++i];
+        else if (!std::strcmp(argv[i], "--cp437"))
+            cp437 = true;
+        else
+            paths.push_back(argv[i]);
+    }
+    if (paths.size() != 2)
+        ToolError("Usage: mivora-tool html ISSUE OUTDIR [--lang CODE] [--cp437]");
+    if (!LanguageTag(lang)) {
+        std::fprintf(
+            stderr, "mivora-tool: html: '%s' is not a language tag (en, de, pt-BR ...)\n",
+            PrintableBytes(reinterpret_cast<const uint8_t*>(lang.c_str()), lang.size()).c_str());
+        return 1;
+    }
+    if (OutputIsIssueFolder("html", paths[0], paths[1])) return 1;
+    // An edition already there is brought up to date file by file; a new one is made whole
+    // beside its place and renamed into place.
+    struct stat st;
+    std::string why;
+    if (::lstat(paths[1], &st) == 0 && S_ISDIR(st.st_mode)) {
+        plat::OutputFolder folder;
+        if (!folder.Open(paths[1], &why)) {
+            LogLine("mivora-tool: html: cannot use the folder %s: %s\n",
+                         PrintableText(paths[1]).c_str(), why.c_str());
+            return 1;
+        }
+        return WriteEdition(paths[0], paths[1], lang, folder, "", cp437);
+    }
+    if (errno = 0, ::lstat(paths[1], &st) == 0 && !S_ISLNK(st.st_mode)) {
+        LogLine("mivora-tool: html: %s is not a folder\n", PrintableText(paths[1]).c_str());
+        return 1;
+    }
+    StagedFolder staged;
+    if (!staged.Begin(paths[1], &why)) {
+        LogLine("mivora-tool: html: cannot make the folder %s: %s\n",
+                     PrintableText(paths[1]).c_str(), why.c_str());
+        return 1;
+    }
+    if (const int status = WriteEdition(paths[0], paths[1], lang, staged.Folder(), "", cp437); status != 0)
+        return status;
+    if (!staged.Finish(&why)) {
+        LogLine("mivora-tool: html: cannot make the folder %s: %s\n",
+                     PrintableText(paths[1]).c_str(), why.c_str());
         return 1;
     }
     return 0;

@@ -1,37 +1,25 @@
-// The edition's output folder. Every file is written under a temporary name of its own and
-// renamed over its place: a reader of a served edition never sees half a page, and a link
-// left where a page goes is replaced instead of followed. Folders are opened without
-// following links, and every later step works relative to them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <dirent.h>
-#include <cerrno>
+// The edition's output folder. Every file goes through the platform's writer (a new file
+// renamed over its place, every name reached from the opened folder without following a
+// link); the manifest says which files are the edition's and what they held.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <vector>
 
+#include "core/printable.h"
 #include "html.h"
+#include "platform/log.h"
 
 namespace {
 
 constexpr const char* kManifest = ".mivora-manifest";
 constexpr const char* kManifestHead =
-    "# mivora-tool html: the files of this edition (the next run removes those it no longer "
-    "writes)\n";
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n, size -= size_t(n);
-    }
-    return true;
-}
+    "# mivora-tool html: the files of this edition and a hash of each (the next run removes "
+    "those it no longer writes, while they hold what it wrote)\n";
+// More than any manifest of an edition; a larger file is no manifest of ours.
+constexpr size_t kLargestManifest = size_t(4) << 20;
+// More than any file of an edition: a larger one is not what the edition wrote.
+constexpr size_t kLargestFile = size_t(256) << 20;
 
 // A name the edition may have written: one of its own names, alone or in one of its folders.
 bool OwnName(const std::string& name)
@@ -46,202 +34,135 @@ bool OwnName(const std::string& name)
     return true;
 }
 
-std::string Describe(int error) { return std::strerror(error); }
+// FNV-1a, 64 bits, as 16 hex digits: what the edition wrote, told from what an author put in
+// its place.
+std::string Hash(const void* data, size_t size)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 0x100000001b3u;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 }  // namespace
 
-void OutputFolder::Fail(const std::string& what, int error)
+void EditionFolder::Fail(const std::string& what, const std::string& why)
 {
-    std::fprintf(stderr, "mivora-tool: html: %s%s%s\n", what.c_str(), error ? ": " : "",
-                 error ? Describe(error).c_str() : "");
+    LogLine("mivora-tool: html: %s%s%s\n", PrintableText(what).c_str(),
+                 why.empty() ? "" : ": ", why.c_str());
     throw Failed{};
 }
 
-OutputFolder::OutputFolder(const std::string& path) : path_(path)
+EditionFolder::EditionFolder(plat::OutputFolder& folder, const std::string& prefix,
+                             const std::string& shown)
+    : folder_(folder), prefix_(prefix), shown_(shown)
 {
-    std::error_code error;
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-        Fail(path + " is not a folder", 0);
-    // The folders missing on the way, deepest first: removed again when the last cannot be
-    // made (it lies under a file, its name is too long), so that a failed run leaves nothing.
-    std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path p = path;
-         !p.empty() && !std::filesystem::exists(std::filesystem::symlink_status(p, error));
-         p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    if (!missing.empty()) std::filesystem::create_directories(path, error);
-    root_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root_ < 0) {
-        const int why = error ? error.value() : errno;
-        for (const std::filesystem::path& folder : missing) std::filesystem::remove(folder, error);
-        Fail("cannot make the folder " + path, why);
-    }
-    // The last manifest, read only when it is a plain file.
-    const int fd = ::openat(root_, kManifest, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, size_t(n));
-        ::close(fd);
+    // The last manifest, read only when it is a plain file: lines "HASH NAME". A line without
+    // a hash (an older manifest) or with a name that is not the edition's counts for nothing.
+    std::string text;
+    if (folder_.Read(prefix_ + kManifest, kLargestManifest, &text)) {
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find('\n', at);
             if (end == std::string::npos) end = text.size();
             const std::string line = text.substr(at, end - at);
-            if (OwnName(line)) previous_.insert(line);
             at = end + 1;
+            if (line.size() < 18 || line[16] != ' ' ||
+                line.find_first_not_of("0123456789abcdef") != 16)
+                continue;
+            if (const std::string name = line.substr(17); OwnName(name))
+                previous_[name] = line.substr(0, 16);
         }
     }
     // The manifest lists every file this run writes as it goes, with the last run's, so that
     // a run that stops half-way still leaves a complete list for the next one.
-    std::string start = kManifestHead;
-    for (const std::string& name : previous_) start += name + "\n";
-    Write(kManifest, start);
-    written_.erase(kManifest);
-    manifest_ = ::openat(root_, kManifest, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (manifest_ < 0) Fail("cannot write " + path_ + "/" + kManifest, errno);
+    WriteManifest();
 }
 
-OutputFolder::~OutputFolder()
+void EditionFolder::WriteManifest()
 {
-    if (manifest_ >= 0) ::close(manifest_);
-    for (const auto& [name, fd] : folders_)
-        if (fd >= 0) ::close(fd);
-    if (root_ >= 0) ::close(root_);
+    std::string text = kManifestHead;
+    std::map<std::string, std::string> all = previous_;
+    for (const auto& [name, hash] : written_) all[name] = hash;
+    for (const auto& [name, hash] : all) text += hash + " " + name + "\n";
+    std::string why;
+    if (!folder_.Write(prefix_ + kManifest, text.data(), text.size(), &why))
+        Fail("cannot write " + shown_ + "/" + kManifest, why);
 }
 
-// The open folder a name goes in, made (or put in place of a link) when needed.
-int OutputFolder::FolderOf(const std::string& name, std::string* file)
+void EditionFolder::SayReplacedLinks()
 {
-    const size_t slash = name.find('/');
-    if (slash == std::string::npos) {
-        *file = name;
-        return root_;
+    const std::vector<std::string>& links = folder_.ReplacedLinks();
+    for (; linksSaid_ < links.size(); ++linksSaid_) {
+        const std::string& link = links[linksSaid_];
+        const bool file = link.size() > prefix_.size() && OwnName(link.substr(prefix_.size())) &&
+                          folder_.KindOf(link) == plat::EntryKind::File;
+        LogLine("mivora-tool: html: replaced the link %s/%s%s\n",
+                     PrintableText(shown_).c_str(),
+                     PrintableText(link.substr(std::min(link.size(), prefix_.size()))).c_str(),
+                     file ? "" : " with a folder");
     }
-    const std::string folder = name.substr(0, slash);
-    *file = name.substr(slash + 1);
-    auto found = folders_.find(folder);
-    if (found != folders_.end()) return found->second;
-    struct stat info;
-    if (::fstatat(root_, folder.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(info.st_mode)) {
-        if (::unlinkat(root_, folder.c_str(), 0) != 0)
-            Fail("cannot replace the link " + path_ + "/" + folder, errno);
-        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s with a folder\n",
-                     path_.c_str(), folder.c_str());
-    }
-    if (::mkdirat(root_, folder.c_str(), 0777) != 0 && errno != EEXIST)
-        Fail("cannot make " + path_ + "/" + folder, errno);
-    const int fd = ::openat(root_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) Fail("cannot use " + path_ + "/" + folder + " as the edition's folder", errno);
-    return folders_[folder] = fd;
 }
 
-void OutputFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes)
+void EditionFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    std::string file;
-    const int folder = FolderOf(name, &file);
-    const std::string temporary = ".mivora-" + std::to_string(::getpid()) + "-" + file;
-    ::unlinkat(folder, temporary.c_str(), 0);
-    const int fd = ::openat(folder, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) Fail("cannot write " + path_ + "/" + name, errno);
-    const bool written = WriteAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const int error = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        Fail("cannot write " + path_ + "/" + name, written ? errno : error);
+    const std::string hash = Hash(bytes.data(), bytes.size());
+    if (!written_.count(name) || written_[name] != hash) {
+        written_[name] = hash;
+        if (!previous_.count(name) || previous_[name] != hash) WriteManifest();
     }
-    struct stat info;
-    const bool link =
-        ::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
-    Record(name);
-    if (::renameat(folder, temporary.c_str(), folder, file.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlinkat(folder, temporary.c_str(), 0);
-        Fail("cannot write " + path_ + "/" + name, renameError);
-    }
-    if (link)
-        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s\n", path_.c_str(),
-                     name.c_str());
+    std::string why;
+    if (!folder_.Write(prefix_ + name, bytes.data(), bytes.size(), &why))
+        Fail("cannot write " + shown_ + "/" + name, why);
+    SayReplacedLinks();
 }
 
-void OutputFolder::Write(const std::string& name, const std::string& text)
+void EditionFolder::Write(const std::string& name, const std::string& text)
 {
     Write(name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void OutputFolder::Record(const std::string& name)
+void EditionFolder::Finish()
 {
-    if (!written_.insert(name).second || manifest_ < 0 || previous_.count(name)) return;
-    const std::string line = name + "\n";
-    if (!WriteAll(manifest_, line.data(), line.size()))
-        Fail("cannot write " + path_ + "/" + kManifest, errno);
-}
-
-void OutputFolder::Finish()
-{
-    // The edition's folders this run did not write to, opened to clear what is ours in them.
-    const std::set<std::string> used = [&] {
-        std::set<std::string> names;
-        for (const auto& [name, fd] : folders_) names.insert(name);
-        return names;
-    }();
-    for (const char* folder : {"pics", "fonts"})
-        if (!folders_.count(folder))
-            folders_[folder] =
-                ::openat(root_, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    for (const std::string& name : previous_) {
+    // What the last run wrote and this one did not, while it holds what that run wrote.
+    for (const auto& [name, hash] : previous_) {
         if (written_.count(name)) continue;
-        const size_t slash = name.find('/');
-        const int folder = slash == std::string::npos ? root_ : folders_[name.substr(0, slash)];
-        const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-        struct stat info;
-        if (folder < 0 || ::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            S_ISDIR(info.st_mode))
+        const std::string path = prefix_ + name;
+        std::string bytes, why;
+        if (folder_.KindOf(path) != plat::EntryKind::File) continue;
+        if (!folder_.Read(path, kLargestFile, &bytes) || Hash(bytes.data(), bytes.size()) != hash) {
+            LogLine("mivora-tool: html: %s/%s changed since the edition wrote it; left alone\n",
+                         PrintableText(shown_).c_str(), PrintableText(name).c_str());
             continue;
-        if (::unlinkat(folder, file.c_str(), 0) != 0)
-            std::fprintf(stderr, "mivora-tool: html: cannot remove %s/%s: %s\n", path_.c_str(),
-                         name.c_str(), Describe(errno).c_str());
+        }
+        if (!folder_.Remove(path, &why))
+            LogLine("mivora-tool: html: cannot remove %s/%s: %s\n",
+                         PrintableText(shown_).c_str(), PrintableText(name).c_str(), why.c_str());
     }
     // A folder of ours that this edition does not need goes once it is empty.
-    for (auto& [name, fd] : folders_)
-        if (fd >= 0 && !used.count(name) && ::unlinkat(root_, name.c_str(), AT_REMOVEDIR) == 0) {
-            ::close(fd);
-            fd = -1;
-        }
-
-    std::string text = kManifestHead;
-    for (const std::string& name : written_) text += name + "\n";
-    ::close(manifest_);
-    manifest_ = -1;
+    std::set<std::string> used;
+    for (const auto& [name, hash] : written_)
+        if (const size_t slash = name.find('/'); slash != std::string::npos)
+            used.insert(name.substr(0, slash));
+    for (const char* folder : {"pics", "fonts"})
+        if (!used.count(folder) && folder_.KindOf(prefix_ + folder) == plat::EntryKind::Folder)
+            folder_.Remove(prefix_ + folder, nullptr, true);
     previous_.clear();
-    Write(kManifest, text);
+    WriteManifest();
 
     // What else is here stays; the author hears of it.
-    auto report = [&](int fd, const std::string& prefix) {
-        const int copy = ::dup(fd);
-        DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-        if (!dir) return;
-        ::rewinddir(dir);
-        std::set<std::string> names;
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
-                names.insert(entry->d_name);
-        ::closedir(dir);
-        for (const std::string& name : names) {
-            const std::string full = prefix + name;
-            const bool ourFolder = prefix.empty() && folders_.count(name) && folders_[name] >= 0;
-            if (written_.count(full) || ourFolder) continue;
-            std::fprintf(stderr,
-                         "mivora-tool: html: %s/%s is not part of the edition; left alone\n",
-                         path_.c_str(), full.c_str());
+    auto report = [&](const std::string& folder) {
+        const std::string listed = prefix_ + folder;
+        for (const std::string& entry : folder_.List(listed.empty() ? "" : listed.substr(0, listed.size() - 1))) {
+            const std::string full = folder + entry;
+            if (full == kManifest || written_.count(full) ||
+                (folder.empty() && used.count(entry) &&
+                 folder_.KindOf(prefix_ + entry) == plat::EntryKind::Folder))
+                continue;
+            LogLine("mivora-tool: html: %s/%s is not part of the edition; left alone\n",
+                         PrintableText(shown_).c_str(), PrintableText(full).c_str());
         }
     };
-    report(root_, "");
-    for (const auto& [name, fd] : folders_)
-        if (fd >= 0) report(fd, name + "/");
+    report("");
+    for (const std::string& folder : used) report(folder + "/");
 }

@@ -1,7 +1,4 @@
 // picture and indices: a member through the loaders, written out for inspection.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +19,6 @@ bool EndsWith(const std::string& text, const char* tail)
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-std::string SizeText(int32_t width, int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 void PutLe32(std::vector<uint8_t>* out, int32_t value)
 {
     const auto v = static_cast<uint32_t>(value);
@@ -35,30 +27,14 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
 
 }  // namespace
 
-void WriteFile(const char* path, const uint8_t* data, size_t size)
+std::string SizeText(int32_t width, int32_t height)
 {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) FatalErrorF("Cannot create file !\n[%s]", path);
-    const bool written = std::fwrite(data, 1, size, out) == size;
-    if (std::fclose(out) != 0 || !written) {
-        // What a full disk left is no copy of anything: removed, unless it is no file of ours
-        // (a device, /dev/stdout).
-        struct stat st;
-        if (::lstat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
-        FatalErrorF("Cannot write file !\n[%s]", path);
-    }
-}
-
-void WriteFile(const char* path, const std::vector<uint8_t>& bytes)
-{
-    // No bytes is a failed encoding: nothing is created for it.
-    if (bytes.empty()) FatalErrorF("Cannot write file !\n[%s]", path);
-    WriteFile(path, bytes.data(), bytes.size());
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 int ToolPicture(int argc, char** argv)
 {
-    if (argc != 3) FatalError("Usage: mivora-tool picture ARCHIVE NAME OUT");
+    if (argc != 3) ToolError("Usage: mivora-tool picture ARCHIVE NAME OUT");
     OpenToolArchive(argv[0]);
     Picture picture{};
     LoadPicture(argv[1], &picture);
@@ -86,7 +62,7 @@ int ToolPicture(int argc, char** argv)
 
 int ToolIndices(int argc, char** argv)
 {
-    if (argc != 3) FatalError("Usage: mivora-tool indices ARCHIVE NAME OUT");
+    if (argc != 3) ToolError("Usage: mivora-tool indices ARCHIVE NAME OUT");
     OpenToolArchive(argv[0]);
     IndexedPicture picture{};
     uint8_t palette[768];

@@ -2,18 +2,26 @@
 // by `make web`, installed under share/mivora/web), the issue's archive and tunes beside it,
 // the web edition under text/, files.json for the page, a gzip copy of every file that gains
 // from one, and a README on hosting.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "core/cleanup.h"
 #include "core/fatal.h"
+#include "core/printable.h"
+#include "output.h"
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +30,8 @@ namespace {
 
 // The reader's program files, as the page and files.json name them.
 const char* const kProgram[] = {"mivora.js", "mivora.worker.js", "mivora.wasm", "mivora.data"};
+// The largest file a site holds (an archive is smaller).
+constexpr uint64_t kLargestFile = uint64_t(0x7FFFFFFF);
 // The build's own issue beside the reader (and its compressed copies), and what publish
 // writes anew.
 bool IsIssueFile(const std::string& name)
@@ -60,25 +70,52 @@ fs::path FindWebReader()
     return {};
 }
 
+// A file the site copies, whole: a regular file, refused by its size before it is read.
 std::vector<uint8_t> ReadAll(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) FatalErrorF("Cannot read %s !", path.c_str());
+    std::string why;
+    const int fd = plat::OpenRegularFile(path.string().c_str(), &why);
+    if (fd < 0) ToolError("Cannot read file !", path.string(), why);
+    struct stat st;
+    std::vector<uint8_t> bytes;
+    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= kLargestFile) bytes.resize(size_t(st.st_size));
+    else why = "larger than 2 GiB";
+    size_t have = 0;
+    while (why.empty() && have < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = std::strerror(errno);
+        if (n <= 0) break;
+        have += size_t(n);
+    }
+    ::close(fd);
+    if (!why.empty()) ToolError("Cannot read file !", path.string(), why);
+    bytes.resize(have);
     return bytes;
 }
 
+// The site being built: a write that fails ends the command, and the folder goes with it.
+struct Site {
+    plat::OutputFolder& Folder;
+    std::string Shown;  // OUTDIR, for the lines
+
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::string why;
+        if (!Folder.Write(name, bytes.data(), bytes.size(), &why))
+            ToolError("Cannot write file !", Shown + "/" + name, why);
+    }
+};
+
 // FILE.gz beside FILE: level 9, no name or time in the header, so the same file gives the
 // same copy.
-void WriteGzip(const fs::path& path)
+void WriteGzip(Site& site, const std::string& name, const std::string& bytes)
 {
-    const std::vector<uint8_t> bytes = ReadAll(path);
     z_stream z{};
     if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         FatalError("zlib error !");
     std::vector<uint8_t> out(deflateBound(&z, bytes.size()) + 32);
-    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
@@ -86,28 +123,26 @@ void WriteGzip(const fs::path& path)
     out.resize(z.total_out);
     deflateEnd(&z);
     if (result != Z_STREAM_END) FatalError("zlib error !");
-    WriteFile((path.string() + ".gz").c_str(), out);
+    site.Write(name + ".gz", out);
 }
 
-// Every file under `folder` that a host may send compressed: text, the program, the issue.
-void Precompress(const fs::path& folder)
+// Every file under `folder` of the site that a host may send compressed: text, the program,
+// the issue.
+void Precompress(Site& site, const std::string& folder)
 {
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string ext = entry.path().extension().string();
+    for (const std::string& entry : site.Folder.List(folder)) {
+        const std::string name = folder.empty() ? entry : folder + "/" + entry;
+        const plat::EntryKind kind = site.Folder.KindOf(name);
+        if (kind == plat::EntryKind::Folder) Precompress(site, name);
+        if (kind != plat::EntryKind::File) continue;
+        const std::string ext = fs::path(name).extension().string();
+        std::string bytes;
         if (ext == ".gz" || ext == ".br" || ext == ".png" || ext == ".jpg" || ext == ".woff2" ||
-            entry.file_size() < 256 || fs::exists(entry.path().string() + ".gz"))
+            site.Folder.KindOf(name + ".gz") != plat::EntryKind::None ||
+            !site.Folder.Read(name, kLargestFile, &bytes) || bytes.size() < 256)
             continue;
-        WriteGzip(entry.path());
+        WriteGzip(site, name, bytes);
     }
-}
-
-void Copy(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    fs::create_directories(to.parent_path(), error);
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error))
-        FatalErrorF("Cannot write %s !\n%s", to.c_str(), error.message().c_str());
 }
 
 const char kReadme[] =
@@ -134,63 +169,96 @@ const char kReadme[] =
 
 int ToolPublish(int argc, char** argv)
 {
-    if (argc != 2) FatalError("Usage: mivora-tool publish ISSUE OUTDIR");
+    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them.
+    const bool cp437 = argc == 3 && !std::strcmp(argv[2], "--cp437");
+    if (argc != 2 && !cp437) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
-        std::fprintf(
-            stderr,
+        LogLine(
             "mivora-tool: publish: the web reader is not built. Build it with `make web` in the "
             "source tree (it lands in build/web beside build/mivora-tool), or install Mivora from "
             "a build made after `make web` (share/mivora/web). Nothing written.\n");
         return 1;
     }
-    const fs::path out = argv[1];
+    const std::string shown = argv[1];
     std::error_code error;
-    if (fs::exists(out, error) && !fs::is_empty(out, error)) {
-        std::fprintf(stderr, "mivora-tool: publish: %s is not empty; nothing written\n", argv[1]);
+    struct stat st;
+    if (::lstat(argv[1], &st) == 0 && !S_ISLNK(st.st_mode) &&
+        (!S_ISDIR(st.st_mode) || !fs::is_empty(argv[1], error))) {
+        LogLine("mivora-tool: publish: %s is not empty; nothing written\n",
+                     PrintableText(shown).c_str());
         return 1;
     }
+    if (OutputIsIssueFolder("publish", argv[0], argv[1])) return 1;
+
+    // Built beside its place and renamed into place once whole.
+    StagedFolder staged;
+    std::string why;
+    if (!staged.Begin(argv[1], &why))
+        ToolError("Cannot make folder !", shown, why);
+    Site site{staged.Folder(), shown};
 
     // The edition first: it checks the issue, and with an error nothing is written.
-    std::string text = (out / "text").string();
-    char* html[] = {argv[0], text.data()};
-    if (const int status = ToolHtml(2, html); status != 0) return status;
+    if (const int status = WriteEdition(argv[0], argv[1], "en", site.Folder, "text/", cp437);
+        status != 0)
+        return status;
 
     // The reader's own files; the build's sample issue stays behind.
     for (const auto& entry : fs::recursive_directory_iterator(reader)) {
-        const fs::path relative = fs::relative(entry.path(), reader);
-        if (entry.is_regular_file() && !IsIssueFile(relative.filename().string()))
-            Copy(entry.path(), out / relative);
+        const std::string relative = fs::relative(entry.path(), reader).generic_string();
+        if (entry.is_regular_file() && !IsIssueFile(fs::path(relative).filename().string()))
+            site.Write(relative, ReadAll(entry.path()));
     }
 
     // The issue: its archive (a folder is packed as check packs it) and, from its folder, the
-    // tunes and its own settings.
-    const std::string temporary = OpenIssue(argv[0]);
-    Copy(temporary.empty() ? fs::path(argv[0]) : fs::path(temporary), out / "mivora.rs");
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    const fs::path folder =
-        fs::is_directory(argv[0], error) ? fs::path(argv[0]) : fs::path(argv[0]).parent_path();
-    std::string listing = "{\n \"program\": {";
-    for (const char* name : kProgram)
-        listing += std::string(name == kProgram[0] ? "\n  " : ",\n  ") + Quoted(name) + ": " +
-                   std::to_string(fs::file_size(out / name));
-    listing += "\n },\n \"issue\": {\n  \"mivora.rs\": " +
-               std::to_string(fs::file_size(out / "mivora.rs"));
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder)) {
+    // tunes and its own settings; a link that leaves the folder is left out, as pack leaves
+    // it out.
+    const std::string temporary = OpenIssue(argv[0], argv[1], cp437);
+    const std::vector<uint8_t> archive =
+        ReadAll(temporary.empty() ? IssueArchive(argv[0]) : temporary);
+    if (!temporary.empty()) RemoveTemporaryFile(temporary);
+    site.Write("mivora.rs", archive);
+    const std::string ownFolder = IssueFolderOf(argv[0]);
+    const fs::path folder = ownFolder.empty() ? "." : ownFolder;
+    const fs::path root = fs::canonical(folder, error);
+    std::map<std::string, uintmax_t> issueFiles;  // sorted, so that files.json is the same
+    for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         const bool tune = name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0;
-        if (!entry.is_regular_file() || (!tune && name != "mivora.cfg")) continue;
-        Copy(entry.path(), out / name);
-        if (tune) listing += ",\n  " + Quoted(name) + ": " + std::to_string(entry.file_size());
+        if (!tune && name != "mivora.cfg") continue;
+        const fs::path real = fs::canonical(entry.path(), error);
+        const fs::path inside = real.lexically_relative(root);
+        if (error || (entry.is_symlink(error) && (inside.empty() || *inside.begin() == ".."))) {
+            LogLine("mivora-tool: skipped %s: link leaves the directory\n",
+                         PrintableText(entry.path().string()).c_str());
+            continue;
+        }
+        if (!fs::is_regular_file(real, error)) {
+            LogLine("mivora-tool: skipped %s: not a regular file\n",
+                         PrintableText(entry.path().string()).c_str());
+            continue;
+        }
+        const std::vector<uint8_t> bytes = ReadAll(entry.path());
+        site.Write(name, bytes);
+        if (tune) issueFiles[name] = bytes.size();
     }
+    std::string listing = "{\n \"program\": {";
+    for (const char* name : kProgram) {
+        std::string bytes;
+        site.Folder.Read(name, kLargestFile, &bytes);
+        listing += std::string(name == kProgram[0] ? "\n  " : ",\n  ") + Quoted(name) + ": " +
+                   std::to_string(bytes.size());
+    }
+    listing += "\n },\n \"issue\": {\n  \"mivora.rs\": " + std::to_string(archive.size());
+    for (const auto& [name, size] : issueFiles)
+        listing += ",\n  " + Quoted(name) + ": " + std::to_string(size);
     listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
-    WriteFile((out / "files.json").string().c_str(),
-              std::vector<uint8_t>(listing.begin(), listing.end()));
-    WriteFile((out / "README.txt").string().c_str(),
-              std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
-    Precompress(out);
+    site.Write("files.json", std::vector<uint8_t>(listing.begin(), listing.end()));
+    site.Write("README.txt", std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
+    Precompress(site, "");
+    if (!staged.Finish(&why)) ToolError("Cannot make folder !", shown, why);
     std::printf(
         "publish: %s holds the issue for the web; open %s/index.html through a web server\n",
-        argv[1], argv[1]);
+        PrintableText(shown).c_str(), PrintableText(shown).c_str());
     return 0;
 }

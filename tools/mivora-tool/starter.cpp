@@ -89,12 +89,12 @@ edges. End the paragraph with
 <#JEND#>JEND on its last line.
 
 <#FTPE=BOLD#><#COLR=70D0D0#>Links: SELC and ENDS
-<#FTPE=NORM#><#COLR=8CC8FF#><#SELC=ART:ARTS/help.txt#>ART: opens a page (the help)<#ENDS#>
-<#SELC=URL:https://example.org/#>URL: opens a web page<#ENDS#>
-<#SELC=mailto:editor@example.org#>mailto: writes a letter<#ENDS#>
-<#SELC=PMSX:Msx1.xm#>PMSX: plays the second tune<#ENDS#>
-<#SELC=SILENT#>SILENT stops the music<#ENDS#>
-<#SELC=PANEL_V0#>PANEL_V0<#ENDS#>, <#SELC=PANEL_V1#>PANEL_V1<#ENDS#>: a panel
+<#FTPE=NORM#><#COLR=8CC8FF#>  <#SELC=ART:ARTS/help.txt#>ART: opens a page (the help)<#ENDS#>
+  <#SELC=URL:https://example.org/#>URL: opens a web page<#ENDS#>
+  <#SELC=mailto:editor@example.org#>mailto: writes a letter<#ENDS#>
+  <#SELC=PMSX:Msx1.xm#>PMSX: plays the second tune<#ENDS#>
+  <#SELC=SILENT#>SILENT stops the music<#ENDS#>
+  <#SELC=PANEL_V0#>PANEL_V0<#ENDS#>, <#SELC=PANEL_V1#>PANEL_V1<#ENDS#>: a panel
 <#COLR=E0D8C4#>
 <#FTPE=BOLD#><#COLR=70D0D0#>Pictures: ICON
 <#FTPE=NORM#><#COLR=E0D8C4#>A picture sits where its tag stands;

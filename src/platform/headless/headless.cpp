@@ -27,7 +27,7 @@ State& S()
 
 [[noreturn]] void EndRun(int status, const std::string& line)
 {
-    LogLine(LogChannel::Platform, "replay: %s\n", line.c_str());
+    LogLine("replay: %s\n", line.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     FinishAudio();
@@ -133,13 +133,10 @@ std::string OneLine(const char* text)
 void MessageBox(const char* caption, const char* text)
 {
     if (headless::MessageBoxWriter) return headless::MessageBoxWriter(caption, text);
-    LogLine(LogChannel::Platform, "replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
+    LogLine("replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
 }
 int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount; }
-void ShellOpen(const char* target)
-{
-    LogLine(LogChannel::Platform, "replay: OPEN %s\n", OneLine(target).c_str());
-}
+void ShellOpen(const char* target) { LogLine("replay: OPEN %s\n", OneLine(target).c_str()); }
 void FileSaved(const std::string&) {}
 void ReadingHistory(int) {}
 
@@ -258,6 +255,21 @@ void EndFrame()
 
 // A frame that stays counts as presented: the script's frames and the clock move alike.
 void RepeatFrame() { EndFrame(); }
+
+// A pass that presented nothing moves the clock as a frame would, but is no frame: a script
+// that waits for frames that never come meets its guard.
+void EndPass()
+{
+    State& s = S();
+    bool presented;
+    {
+        std::lock_guard lock(s.lock);
+        presented = s.frames != s.framesAtPass;
+        s.framesAtPass = s.frames;
+    }
+    if (!presented) Advance(1);
+    SyncPoint();
+}
 
 void CloseDisplay() {}
 

@@ -71,6 +71,7 @@ struct State {
 
     std::vector<uint16_t> frame = std::vector<uint16_t>(Width * Height);
     uint64_t frames = 0;
+    uint64_t framesAtPass = 0;  // `frames` at the end of the main loop's last pass
 };
 
 // Never destroyed: an exit from the worker must not tear these down under the main thread.

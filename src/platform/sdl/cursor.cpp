@@ -51,9 +51,9 @@ CursorHandle SetCursor(CursorHandle cursor)
 {
     State& s = S();
     CursorHandle previous = s.cursorTaken ? nullptr : (s.cursor ? s.cursor : (s.videoUp ? SDL_GetCursor() : nullptr));
-    RunOnMain([&] {
-        s.cursorTaken = cursor == nullptr;
-        if (cursor) s.cursor = static_cast<SDL_Cursor*>(cursor);
+    RunOnMain([cursor] {
+        S().cursorTaken = cursor == nullptr;
+        if (cursor) S().cursor = static_cast<SDL_Cursor*>(cursor);
         ApplyCursor();
     });
     return previous;

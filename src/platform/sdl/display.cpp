@@ -110,9 +110,9 @@ void SaveShownFrame()
     std::string error;
     const std::string path = SaveScreenshot(frame.data(), error);
     if (path.empty())
-        LogLine(LogChannel::Platform, "mivora: screenshot not saved: %s\n", error.c_str());
+        LogLine("mivora: screenshot not saved: %s\n", error.c_str());
     else
-        LogLine(LogChannel::Platform, "mivora: screenshot saved as %s\n", path.c_str());
+        LogLine("mivora: screenshot saved as %s\n", path.c_str());
     if (!path.empty()) FileSaved(path);
 }
 
@@ -221,6 +221,7 @@ void EndFrame()
     }
     WaitForFramePeriod();
     s.inputsSeen = s.inputs;
+    ++s.framesEnded;
 }
 
 // Frames in a row that stay the same before the worker may idle: longer than any effect or
@@ -242,6 +243,15 @@ void RepeatFrame()
         s.lastFrame = std::chrono::steady_clock::now();
     }
     s.inputsSeen = s.inputs;
+    ++s.framesEnded;
+}
+
+void EndPass()
+{
+    SyncPoint sync;
+    State& s = S();
+    if (s.framesEnded == s.framesAtPass) WaitForFramePeriod();
+    s.framesAtPass = s.framesEnded;
 }
 
 void CloseDisplay()

@@ -90,6 +90,7 @@ struct State {
     std::chrono::steady_clock::time_point lastFrame;
     int repeats = 0;          // frames in a row that stayed as they were
     uint64_t inputsSeen = 0;  // `inputs` when the worker last went on from a frame
+    uint64_t framesEnded = 0, framesAtPass = 0;  // frames presented or repeated, and at the last pass
 };
 
 // ---- Messages (events.cpp) ----
@@ -100,7 +101,8 @@ bool IsMainThread();
 // Any thread.
 void PushUser(int code, void* data1 = nullptr, void* data2 = nullptr);
 // Runs `work` on the main thread and waits for it (bounded, so a busy main thread cannot
-// hang an exit path). Any thread.
+// hang an exit path): `work` may run after the wait has given up, so it holds copies of what
+// it uses, never references into the caller's frame. Any thread.
 void RunOnMain(std::function<void()> work);
 void Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Keys and the mouse go through the queue that lets a release wait for the worker.
@@ -113,12 +115,17 @@ bool EnsureVideo(std::string& error);
 // a dialog runs its own loop; true when the event was one of them.
 bool HandleOwnEvent(const SDL_Event& event);
 
+// Worker, at each of its waits: the game controllers read, what changed queued as SDL's
+// events (on a desktop; a browser's message loop reads them itself).
+void PollControllers();  // screen.cpp, web/canvas.cpp
 // The worker at one of its sync points for as long as this lives. Any thread.
 class SyncPoint {
 public:
     SyncPoint() : worker_(!IsMainThread())
     {
-        if (worker_ && S().input.Arrive()) PushUser(InputReady);
+        if (!worker_) return;
+        PollControllers();
+        if (S().input.Arrive()) PushUser(InputReady);
     }
     ~SyncPoint()
     {

@@ -116,6 +116,76 @@ bool IsUtf8Beyond7Bits(std::string_view bytes, size_t* first)
     return beyond;
 }
 
+namespace {
+
+// The code page's byte of a character beyond ASCII, 0 when it has none. Line ends, tabs and
+// NUL stay bytes of their own; the pictures of the other control codes are characters.
+uint8_t ByteOf(uint32_t c)
+{
+    for (int b = 1; b < 256; ++b)
+        if (b != '\t' && b != '\n' && b != '\r' && kCodePage437[b] == c) return uint8_t(b);
+    return 0;
+}
+
+}  // namespace
+
+// Checked before the code page itself: a no-break space becomes a plain one, since rows never
+// wrap and only spaces take the justification's extra room.
+const std::vector<Neighbour>& CodePage437Neighbours()
+{
+    static const std::vector<Neighbour> table = {
+        {0x00A0, " ", "no-break space"},
+        {0x2002, " ", "en space"},
+        {0x2003, " ", "em space"},
+        {0x2007, " ", "figure space"},
+        {0x2009, " ", "thin space"},
+        {0x200A, " ", "hair space"},
+        {0x202F, " ", "narrow no-break space"},
+        {0x00AD, "", "soft hyphen"},
+        {0x200B, "", "zero-width space"},
+        {0x2060, "", "word joiner"},
+        {0xFEFF, "", "zero-width no-break space (byte-order mark)"},
+        {0x2010, "-", "hyphen"},
+        {0x2011, "-", "non-breaking hyphen"},
+        {0x2012, "-", "figure dash"},
+        {0x2013, "-", "en dash"},
+        {0x2014, "-", "em dash"},
+        {0x2015, "-", "horizontal bar"},
+        {0x2212, "-", "minus sign"},
+        {0x2018, "'", "left single quotation mark"},
+        {0x2019, "'", "right single quotation mark, apostrophe"},
+        {0x201A, "'", "single low-9 quotation mark"},
+        {0x201B, "'", "single high-reversed-9 quotation mark"},
+        {0x2032, "'", "prime"},
+        {0x00B4, "'", "acute accent"},
+        {0x201C, "\"", "left double quotation mark"},
+        {0x201D, "\"", "right double quotation mark"},
+        {0x201E, "\"", "double low-9 quotation mark"},
+        {0x201F, "\"", "double high-reversed-9 quotation mark"},
+        {0x2033, "\"", "double prime"},
+        {0x2039, "<", "single left-pointing angle quotation mark"},
+        {0x203A, ">", "single right-pointing angle quotation mark"},
+        {0x2026, "...", "horizontal ellipsis"},
+        {0x2044, "/", "fraction slash"},
+        {0x00D7, "x", "multiplication sign"},
+        {0x00A9, "(c)", "copyright sign"},
+        {0x00AE, "(R)", "registered sign"},
+        {0x2122, "(TM)", "trade mark sign"},
+    };
+    return table;
+}
+
+namespace {
+
+const Neighbour* NeighbourOf(uint32_t c)
+{
+    for (const Neighbour& n : CodePage437Neighbours())
+        if (n.Character == c) return &n;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing)
 {
     std::string out;
@@ -125,23 +195,31 @@ std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing)
     while (i < utf8.size()) {
         uint32_t c = 0;
         const size_t length = DecodeUtf8(utf8, i, &c);
-        uint8_t byte = uint8_t(c);
-        // Line ends, tabs and NUL stay bytes; the pictures of the other control codes are
-        // characters of the code page.
-        if (length > 0 && c >= 0x80) {
-            byte = 0;
-            for (int b = 1; b < 256 && !byte; ++b)
-                if (b != '\t' && b != '\n' && b != '\r' && kCodePage437[b] == c) byte = uint8_t(b);
-        }
-        if (length == 0 || (c >= 0x80 && !byte)) {
+        const Neighbour* neighbour = length > 0 && c >= 0x80 ? NeighbourOf(c) : nullptr;
+        const uint8_t byte = length == 0 ? 0 : c < 0x80 ? uint8_t(c) : ByteOf(c);
+        if (length == 0 || (c >= 0x80 && !neighbour && !byte)) {
             *missing = i;
             return {};
         }
-        out += char(byte);
+        if (neighbour) out += neighbour->Bytes;
+        else out += char(byte);
         i += length;
     }
     *missing = std::string_view::npos;
     return out;
+}
+
+std::vector<size_t> MissingFromCodePage437(std::string_view utf8)
+{
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t c = 0;
+        const size_t length = DecodeUtf8(utf8, i, &c);
+        if (length == 0) return {};
+        if (c >= 0x80 && !NeighbourOf(c) && !ByteOf(c)) offsets.push_back(i);
+        i += length;
+    }
+    return offsets;
 }
 
 uint8_t FoldCase437(uint8_t byte)

@@ -256,7 +256,8 @@ double AverageWidthUnits(FT_Face face, const TT_OS2* os2)
         }
         sum += int64_t(advance) * kWeights[i];
     }
-    if (sum > 0) return double((sum + 500) / 1000);
+    // Rounded to whole units on purpose.
+    if (sum > 0) return double((sum + 500) / 1000);  // NOLINT(bugprone-integer-division)
     if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
     return face->units_per_EM > 0 ? face->units_per_EM / 2.0 : 1024;
 }

@@ -25,10 +25,20 @@ std::vector<uint32_t> Utf8CodePoints(const std::string& utf8);
 // Whether the bytes are UTF-8 with characters beyond ASCII; `*first` is the offset of the first.
 // Code page 437 text is almost never UTF-8.
 bool IsUtf8Beyond7Bits(std::string_view bytes, size_t* first = nullptr);
-// UTF-8 text as code page 437 bytes, each character the byte the fonts show it for, a leading
-// byte-order mark dropped. `*missing` is npos, or the offset of the first character the code
+// An editor's typographic character the code page lacks, and what stands for it there.
+struct Neighbour {
+    uint32_t Character;
+    const char* Bytes;  // ASCII; empty for a character that shows nothing
+    const char* Name;
+};
+const std::vector<Neighbour>& CodePage437Neighbours();
+// UTF-8 text as code page 437 bytes, each character the byte the fonts show it for or its
+// neighbour from the table above, a leading byte-order mark dropped. `*missing` is npos, or the offset of the first character the code
 // page lacks (or of bytes that are not UTF-8), and the result is then empty.
 std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing);
+// The offsets of the characters of UTF-8 text that neither the code page nor the table holds;
+// none for text that is not UTF-8.
+std::vector<size_t> MissingFromCodePage437(std::string_view utf8);
 // The small letter of a capital that has its small letter in the code page too (A-Z, the
 // accented capitals, Sigma, Phi); any other byte as it is.
 uint8_t FoldCase437(uint8_t byte);

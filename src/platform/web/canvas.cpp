@@ -81,6 +81,9 @@ void WakeMainThread()
     MAIN_THREAD_ASYNC_EM_ASM({ Module.wakeMain(); });
 }
 
+// The message loop reads the gamepads itself (WaitEvent).
+void PollControllers() {}
+
 // Nothing else is polled in a browser: no folder is watched, there is no CD.
 std::chrono::milliseconds IdleFrameWait() { return std::chrono::milliseconds(1000); }
 

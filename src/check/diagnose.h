@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "check/messages.h"
+
 struct Article;
+struct ArticleIcon;
 struct BitmapFont;
 
 // A fatal error's text on one line, without the trailing blanks some messages carry.
@@ -49,6 +52,9 @@ public:
         std::vector<Finding> Findings;
         std::vector<Link> Articles;  // ART: targets the archive holds, as they are stored
         std::vector<Link> Modules;   // PMSX: modules
+        // The document does not lay out: Articles are then the ART: targets its markup names,
+        // which the reader reaches once the error is mended.
+        bool Failed = false;
     };
     // Without `pictures` none is decoded: a document the reader has laid out has them all.
     Result Check(const std::string& member, bool pictures = true);
@@ -56,12 +62,13 @@ public:
 private:
     struct DecodedPicture {
         std::string Why;  // the loader's message, empty when it loads
-        int64_t Pixels;
+        int32_t Width, Height;
     };
 
-    void Report(int line, bool error, const std::string& text);
+    void Report(int line, Said kind, std::initializer_list<std::string> parts = {});
     int LineAt(size_t offset) const;
-    int LineOf(const char* needle, size_t* cursor) const;
+    int IconLine(size_t icon) const;
+    void CheckCharacters();
     size_t CheckMarkup();
     void CheckTag(const std::string& word, const std::string& parameter, size_t at);
     void CheckRows(const Article& a);
@@ -70,6 +77,11 @@ private:
     void CheckCommand(int line, const char* command);
     void CheckPictures(const Article& a);
     const DecodedPicture* CheckPicture(int line, const char* name);
+    void CheckPlace(const Article& a, const ArticleIcon& icon, int line, const char* picture,
+                    const DecodedPicture& p);
+    void CheckEdges(int line, const std::string& what, int32_t left, int32_t right);
+    void CheckTextLinkEdges(const Article& a);
+    void LinksOfMarkup();
 
     BitmapFont* font_;
     int32_t viewTop_, viewBottom_;
@@ -78,6 +90,11 @@ private:
     std::string member_;
     std::string text_;
     std::vector<size_t> breaks_;  // offsets of its line feeds
+    std::vector<size_t> icons_;   // offsets of its ICON tags, one per icon of the layout
+    std::map<std::string, size_t> faces_;  // the offset of each face's first FTNM
+    // Of each entry of the laid-out lines: its row (the file's line, counted from 0) and the x
+    // of the column it is drawn in.
+    std::vector<int32_t> rows_, columnX_;
     Result result_;
     // What the reader keeps in force while the markup is read.
     uint8_t colour_[3];
