@@ -21,20 +21,20 @@ function isolated(response) {
 const ISSUES = 'mivora-issues';
 const KEPT_ISSUES = 3;
 const inScope = url => url.startsWith(self.registration.scope);
-let ownFiles = null;   // the paths the site's files.json names, relative to the scope
+let ownFiles = null;   // the names the site's files.json lists, relative to the scope
+function listed() {
+    ownFiles = ownFiles || fetch(self.registration.scope + 'files.json').then(r => r.json()).then(listing => {
+        const names = new Set();
+        for (const group of Object.values(listing))
+            if (group && typeof group === 'object') for (const name in group) names.add(name);
+        return names;
+    }).catch(() => { ownFiles = null; return new Set(); });
+    return ownFiles;
+}
 async function own(url) {
     const path = url.slice(self.registration.scope.length).split(/[?#]/)[0];
-    if (path === '' || path === 'index.html' || /^(icons\/|sw\.js$|manifest\.webmanifest$|files\.json$|mivora\.(js|wasm|data|worker\.js)(\.gz|\.br)?$)/.test(path))
-        return true;
-    if (!ownFiles) {
-        ownFiles = new Set();
-        try {
-            const listing = await (await fetch(self.registration.scope + 'files.json')).json();
-            for (const group of Object.values(listing))
-                if (group && typeof group === 'object') for (const name in group) ownFiles.add(name);
-        } catch (error) { ownFiles = null; return false; }
-    }
-    return ownFiles.has(path.replace(/\.(gz|br)$/, ''));
+    return path === '' || /^(index\.html|icons\/.*|sw\.js|manifest\.webmanifest|files\.json)$/.test(path) ||
+        (await listed()).has(path.replace(/\.(gz|br)$/, ''));
 }
 
 // An issue's archive and the files beside it (its tunes, its settings) go as one: the

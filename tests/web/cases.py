@@ -12,6 +12,7 @@ page after Esc there)"""
 import functools
 import http.server
 import json
+import re
 import os
 import shutil
 import subprocess
@@ -311,7 +312,7 @@ def case_offline(page, host):
     page.engine.goto(host.url)
     page.launcher()
     wait_kept(page, lambda got: any('mivora.wasm' in url for url in got.get('mivora', [])) and any(
-        url.endswith('/mivora.rs') for url in got.get('mivora', [])), 'the first visit was not kept')
+        re.search(r'/mivora\.rs(\.gz)?$', url) for url in got.get('mivora', [])), 'the first visit was not kept')
     host.stop()
     page.to_contents(host.url)
 
@@ -357,7 +358,7 @@ def case_kept_issues(page, host):
         raise Failed(f'of four other issues the service worker keeps {folders}, not the last three')
 
 
-STORAGE = '/home/web_user/.config/mivora/'
+STORAGE = '/home/web_user/.config/'
 
 
 def case_two_pages(page, host):

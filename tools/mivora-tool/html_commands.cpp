@@ -487,7 +487,13 @@ private:
                 // a row meet at what lies between them.
                 const bool spaced = last->Text[last->Length - 1] == ' ' || line.Text[0] == ' ';
                 const bool newRow = line.Top != last->Top;
-                between = !spaced && (newRow || line.Left > last->Right) ? " " : "<wbr>";
+                // In the reading view a link is a box of its own, which drops the spaces at its
+                // ends: rows that meet where a link begins or ends get theirs between the boxes
+                // (the paragraph's own spaces have no size there).
+                const bool linkEdge = newRow && href != openHref;
+                between = linkEdge                                       ? "<span class=\"s e\"></span> "
+                          : !spaced && (newRow || line.Left > last->Right) ? " "
+                                                                           : "<wbr>";
             } else {
                 head = &line;
                 flow = 0;
