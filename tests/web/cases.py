@@ -28,6 +28,7 @@ BUILD, SOURCE, WORK = sys.argv[1:4]
 ONLY = sys.argv[4:] or list(ENGINES)
 WIDTH, HEIGHT = 640, 480
 TIMEOUT = 60  # seconds of real time for each wait; the machine may be busy
+CASE_LIMIT = 300  # seconds for a whole case
 LAUNCHER_WIDTH = 145  # the launcher's template width in dialog units
 
 
@@ -452,21 +453,36 @@ def main():
             log = open(os.path.join(WORK, f'{engine_name}-{name.replace(" ", "-")}.log'), 'w')
             host = Host(site)
             began = time.time()
-            engine = None
-            try:
-                engine = ENGINES[engine_name](1280, 800, log)
-                detail = case(Page(engine, name.replace(' ', '-')), host)
-                print(f'{engine_name}: {name}: ok' + (f' ({detail})' if detail else ''), flush=True)
-            except Exception as error:  # noqa: BLE001 a failing case tells and the next one runs
+            run = {}
+
+            def attempt():
+                try:
+                    run['engine'] = ENGINES[engine_name](1280, 800, log)
+                    run['detail'] = case(Page(run['engine'], name.replace(' ', '-')), host)
+                except Exception as error:  # noqa: BLE001 a failing case tells and the next one runs
+                    run['error'] = error
+
+            # A browser that stops answering ends its case, not the run.
+            worker = threading.Thread(target=attempt, daemon=True)
+            worker.start()
+            worker.join(CASE_LIMIT)
+            if worker.is_alive():
+                run['error'] = Failed(f'the case did not end within {CASE_LIMIT} s')
+            if 'error' in run:
                 failed += 1
+                error = run['error']
                 reason = str(error) if isinstance(error, Failed) else ''.join(
                     traceback.format_exception_only(type(error), error)).strip()
                 print(f'{engine_name}: {name}: FAIL: {reason} ({time.time() - began:.0f} s)', flush=True)
-            finally:
-                if engine:
-                    engine.close()
-                host.stop()
-                log.close()
+            else:
+                print(f'{engine_name}: {name}: ok' + (f' ({run["detail"]})' if run.get('detail') else ''), flush=True)
+            if run.get('engine'):
+                try:
+                    run['engine'].close()
+                except Exception:  # noqa: BLE001 gone already
+                    pass
+            host.stop()
+            log.close()
     sys.exit(1 if failed else 0)
 
 

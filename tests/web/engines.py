@@ -39,6 +39,20 @@ def free_port():
         return s.getsockname()[1]
 
 
+def end_group(process):
+    """Ends a process started in a session of its own, and whatever it started."""
+    for signal, wait in ((15, 10), (9, 10)):
+        try:
+            os.killpg(process.pid, signal)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
 class ChromiumEngine:
     name = 'chromium'
 
@@ -135,7 +149,7 @@ class FirefoxEngine:
                 prefs.write(f'user_pref({json.dumps(key)}, {json.dumps(value)});\n')
         self.process = subprocess.Popen(
             ['firefox-esr', '--headless', '--no-remote', '--profile', self.profile, '--remote-debugging-port', '0',
-             'about:blank'], stdout=log, stderr=subprocess.PIPE, text=True,
+             'about:blank'], stdout=log, stderr=subprocess.PIPE, text=True, start_new_session=True,
             env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE='1', HOME=self.profile))
         self.ids = 0
         try:
@@ -184,8 +198,8 @@ class FirefoxEngine:
         try:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait(10)
+            pass
+        end_group(self.process)
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def goto(self, url):
@@ -248,12 +262,13 @@ class WebKitEngine:
             if not os.environ.get('DISPLAY'):
                 read, write = os.pipe()
                 self.xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', '1600x1200x24', '-nolisten',
-                                              'tcp'], pass_fds=(write,), stdout=log, stderr=log)
+                                              'tcp'], pass_fds=(write,), stdout=log, stderr=log, start_new_session=True)
                 os.close(write)
                 with os.fdopen(read) as displays:
                     env['DISPLAY'] = ':' + displays.readline().strip()
             port = free_port()
-            self.driver = subprocess.Popen(['WebKitWebDriver', f'--port={port}'], stdout=log, stderr=log, env=env)
+            self.driver = subprocess.Popen(['WebKitWebDriver', f'--port={port}'], stdout=log, stderr=log, env=env,
+                                           start_new_session=True)
             self.base = f'http://127.0.0.1:{port}'
             end = time.time() + 30
             while True:
@@ -269,18 +284,18 @@ class WebKitEngine:
                 raise EngineError('MiniBrowser is not installed')
             self.session = self._request('POST', '/session', {'capabilities': {'alwaysMatch': {
                 'webkitgtk:browserOptions': {'binary': binary, 'args': ['--automation']}}}})['sessionId']
-            self._command('POST', '/timeouts', {'script': 150000, 'pageLoad': 150000})
+            self._command('POST', '/timeouts', {'script': 60000, 'pageLoad': 60000})
             self._command('POST', '/window/rect', {'width': width, 'height': height})
         except BaseException:
             self.close()
             raise
 
-    def _request(self, method, path, body=None):
+    def _request(self, method, path, body=None, timeout=90):
         data = json.dumps(body).encode() if body is not None else None
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={'Content-Type': 'application/json'})
         try:
-            with urllib.request.urlopen(request, timeout=180) as response:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
                 return json.load(response)['value']
         except urllib.error.HTTPError as error:
             value = json.load(error).get('value', {})
@@ -292,16 +307,13 @@ class WebKitEngine:
     def close(self):
         try:
             if self.session:
-                self._request('DELETE', f'/session/{self.session}')
+                self._request('DELETE', f'/session/{self.session}', timeout=10)
         except Exception:
             pass
+        # The browser is the driver's child: its whole group goes.
         for process in (self.driver, self.xvfb):
             if process:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+                end_group(process)
         shutil.rmtree(self.home, ignore_errors=True)
 
     def goto(self, url):
