@@ -25,7 +25,7 @@ grep -q 'make web' "$work/why" || fail "without the web reader it does not say h
 # A stand-in reader beside the tool, with a sample issue of its own that must stay behind.
 reader=$work/alone/bin/web
 mkdir -p "$reader/icons"
-for name in index.html sw.js manifest.webmanifest mivora.js mivora.worker.js mivora.wasm mivora.data; do
+for name in index.html sw.js manifest.webmanifest mivora.js mivora.wasm mivora.data; do
     head -c 3000 /dev/urandom | base64 > "$reader/$name"
 done
 echo png > "$reader/icons/48.png"
@@ -36,7 +36,7 @@ tool=$work/alone/bin/mivora-tool
 
 "$tool" publish "$archive" "$work/out" > "$work/lines" || fail "publish failed: $(cat "$work/lines")"
 out=$work/out
-for name in index.html sw.js manifest.webmanifest mivora.js mivora.worker.js mivora.wasm mivora.data icons/48.png; do
+for name in index.html sw.js manifest.webmanifest mivora.js mivora.wasm mivora.data icons/48.png; do
     cmp -s "$reader/$name" "$out/$name" || fail "$name is not the reader's"
 done
 cmp -s "$archive" "$out/mivora.rs" || fail "mivora.rs is not the issue's archive"
