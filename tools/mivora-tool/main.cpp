@@ -36,7 +36,7 @@ const ToolCommand kCommands[] = {
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
     {"check", ToolCheck, "check ISSUE [--strict] | check --messages"},
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE] [--cp437]"},
-    {"publish", ToolPublish, "publish ISSUE OUTDIR [--cp437]"},
+    {"publish", ToolPublish, "publish ISSUE OUTDIR [--cp437] [--title TEXT]"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},
     {"lit", ToolLit, "lit ISSUE 0|1 OUT.png"},
     {"highlights", ToolHighlights, "highlights DIR 0|1 LIT.png"},
