@@ -96,19 +96,22 @@ bool ValidMailto(const char* command)
     return mail.find('.', at) != std::string::npos;
 }
 
-// Whether one letter added, removed or changed makes `a` of `b`.
+// Whether one letter added, removed or changed, or two neighbours swapped, makes `a` of `b`.
 bool OneEditApart(const std::string& a, const std::string& b)
 {
     if (a == b || (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > 1) return false;
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    if (a.size() == b.size()) return a.compare(i + 1, std::string::npos, b, i + 1) == 0;
+    if (a.size() == b.size())
+        return a.compare(i + 1, std::string::npos, b, i + 1) == 0 ||
+               (i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+                a.compare(i + 2, std::string::npos, b, i + 2) == 0);
     const std::string& longer = a.size() > b.size() ? a : b;
     const std::string& shorter = a.size() > b.size() ? b : a;
     return longer.compare(i + 1, std::string::npos, shorter, i) == 0;
 }
 
-// "; did you mean NAME?" for a member one letter away from `name`, else nothing.
+// "; did you mean NAME?" for a member one letter away from `name` (or two swapped), else nothing.
 std::string NearMember(const char* name)
 {
     const std::string folded = FoldedMemberName(name);

@@ -154,6 +154,7 @@ fault 'help "x\r\n<#FTNM=Comic Sans MS#> is the face\r\n<#FTNM=Comic Sans MS#>x"
     "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
 # A name one letter from a member's.
 fault 'help "  <#SELC=ART:ARTS/halp.txt#>x<#ENDS#>"' 'ARTS/help.txt:1: error: ART: target ARTS/halp.txt matches no member; did you mean ARTS/help.txt?'
+fault 'help "  <#SELC=ART:ARTS/hlep.txt#>x<#ENDS#>"' 'ARTS/help.txt:1: error: ART: target ARTS/hlep.txt matches no member; did you mean ARTS/help.txt?'
 fault 'help "<#ICON=PICS/kat.gif#>"' 'ARTS/help.txt:1: error: picture PICS/kat.gif matches no member; did you mean PICS/cat.gif?'
 # The articles a document with an error links to: that document is named.
 fault 'help "  <#SELC=ART:ARTS/extra.txt#>x<#ENDS#>\r\n<#TITL=open"; echo text > ARTS/extra.txt' \
