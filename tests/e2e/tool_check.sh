@@ -56,7 +56,7 @@ fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture P
 fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG) [PICS/dot.bmp: the text after the first dot, "bmp", is not png, jpg or gif]'
 fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
     'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error ! [PICS/bad.png: not a PNG file]'
-fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
+fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (not in the folder of the issue)'
 fault 'echo noise > Msx1.xm' 'Msx1.xm:1: error: module Msx1.xm: Unknown file format (neither back end loads it)'
 fault 'mkdir Arts; cp ARTS/edit.txt Arts/Edit.txt' \
     'Arts/Edit.txt:1: error: name equals that of member ARTS/edit.txt; the reader finds only that one'
@@ -148,7 +148,7 @@ fault 'help "x\r\nthe \342\202\254 sign\r\n"' \
 # Every finding at its own line: a picture's link after a text link of the same command, a
 # picture named in the text before its tag.
 fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>\r\n  <#ICON=PICS/cat.gif*PICS/cath.gif*PMSX:none.xm#>"' \
-    'ARTS/help.txt:2: error: module none.xm: File not found (neither back end loads it)'
+    'ARTS/help.txt:2: error: module none.xm: File not found (not in the folder of the issue)'
 fault 'help "PICS/nope.png\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:2: error: picture PICS/nope.png matches no member'
 fault 'help "x\r\n<#FTNM=Comic Sans MS#> is the face\r\n<#FTNM=Comic Sans MS#>x"' \
     "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
