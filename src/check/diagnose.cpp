@@ -479,12 +479,11 @@ void DocumentChecker::CheckTextLinkEdges(const Article& a)
     for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
         const ArticleLine& line = a.Lines[size_t(i)];
         if (line.IsLink != 1 || !line.Command || !line.Text) continue;
-        int32_t left = 0, right = 0;
-        if (!InkOf(const_cast<Article*>(&a), line, &left, &right) ||
-            !seen.insert({rows_[size_t(i)], line.Command}).second)
+        // The mouse is on the link over its whole box, spaces inside the link included.
+        if (line.Right <= line.Left || !seen.insert({rows_[size_t(i)], line.Command}).second)
             continue;
         CheckEdges(rows_[size_t(i)] + 1, "link '" + Printable(SegmentText(line)) + "'",
-                   left + columnX_[size_t(i)], right + columnX_[size_t(i)]);
+                   line.Left + columnX_[size_t(i)], line.Right + columnX_[size_t(i)]);
     }
 }
 

@@ -123,6 +123,11 @@ fault 'help "x\r\n%070d<#SELC=ART:ARTS/edit.txt#>edit<#ENDS#>" 0' \
     'ARTS/help.txt:2: warning: link '"'"'edit'"'"' reaches x 592; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "<#SELC=ART:ARTS/edit.txt#>edit<#ENDS#>"' \
     'ARTS/help.txt:1: warning: link '"'"'edit'"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+# Spaces inside the link are the link's too: the mouse is on it there.
+fault 'help "<#SELC=ART:ARTS/edit.txt#>  edit<#ENDS#>"' \
+    'ARTS/help.txt:1: warning: link '"'"'edit'"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+fault 'help "x\r\n%064d<#SELC=ART:ARTS/edit.txt#>e      <#ENDS#>" 0' \
+    'ARTS/help.txt:2: warning: link '"'"'e'"'"' reaches x 568; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "%050d<#ICON=PICS/cat.gif*PICS/cath.gif*ART:ARTS/edit.txt#>" 0' \
     'ARTS/help.txt:1: warning: picture PICS/cat.gif (a link) reaches x 560; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "x\r\na\tb\r\n"' \
