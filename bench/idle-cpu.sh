@@ -1,7 +1,9 @@
 #!/bin/bash
 # The real program idle on the menu in a real window under Xvfb (its software renderer):
-# share of one core over a stretch of wall time, and peak memory, windowed and full screen,
-# with WaitVsync 0 and 1. Not a test: the figures depend on the machine.
+# share of one core over a stretch of wall time, wake-ups a second (voluntary context
+# switches of all its threads) and peak memory, windowed and full screen, with WaitVsync 0 and 1, and windowed
+# with a game controller plugged in (SDL's virtual one, tests/pad/virtual_pad.cpp), which
+# should cost no more than 5 wake-ups a second. Not a test: the figures depend on the machine.
 #   bench/idle-cpu.sh [BUILD_DIR] [SECONDS]
 set -u
 HERE=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,8 +20,9 @@ cp "$BUILD"/issue/mivora.rs "$BUILD"/issue/Msx*.xm "$WORK"/
 cat > "$WORK/inner.sh" <<'INNER'
 set -u
 cd "$1"
-mode=$3 seconds=$4
+mode=$3 seconds=$4 pad=$6
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME="$1" XDG_CONFIG_HOME="$1/config"
+[ "$pad" = pad ] && export LD_PRELOAD="$7"
 args=()
 [ "$mode" = window ] && args=(-win)
 "$2" "${args[@]}" > out.txt 2> err.txt &
@@ -39,21 +42,32 @@ poll 30 run || { echo "no magazine window"; cat out.txt err.txt; kill $pid; exit
 # The opening cover plays for a few seconds; the menu is idle after it.
 sleep 8
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-t0=$(ticks) s0=$(date +%s.%N)
+switches() { cat /proc/$pid/task/*/status 2> /dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+t0=$(ticks) w0=$(switches) s0=$(date +%s.%N)
 sleep "$seconds"
-t1=$(ticks) s1=$(date +%s.%N)
+t1=$(ticks) w1=$(switches) s1=$(date +%s.%N)
 hz=$(getconf CLK_TCK)
 cpu=$(echo "($t1 - $t0) / $hz / ($s1 - $s0) * 100" | bc -l)
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
-printf '%-7s WaitVsync %s  %5.1f %% of a core  peak RSS %d MB\n' "$mode" "$5" "$cpu" $((peak / 1024))
+wakes=$(echo "($w1 - $w0) / ($s1 - $s0)" | bc -l)
+label=$mode
+[ "$pad" = pad ] && label="$mode+pad"
+printf '%-11s WaitVsync %s  %5.1f %% of a core  %6.1f wake-ups/s  peak RSS %d MB\n' "$label" "$5" "$cpu" "$wakes" $((peak / 1024))
 kill "$pid" 2> /dev/null
 wait "$pid" 2> /dev/null
 INNER
 
+PAD_LIB=$BUILD/tests/libmivora-virtual-pad.so
+measure() {
+    cfg_write "$WORK/mivora.cfg" UseMsxPlayer=0 "WaitVsync=$2"
+    timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" \
+        bash "$WORK/inner.sh" "$WORK" "$BUILD/mivora" "$1" "$SECONDS_MEASURED" "$2" "$3" "$PAD_LIB"
+}
 for mode in window full; do
-    for vsync in 0 1; do
-        cfg_write "$WORK/mivora.cfg" UseMsxPlayer=0 "WaitVsync=$vsync"
-        timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" \
-            bash "$WORK/inner.sh" "$WORK" "$BUILD/mivora" "$mode" "$SECONDS_MEASURED" "$vsync"
-    done
+    for vsync in 0 1; do measure $mode $vsync none; done
 done
+if [ -f "$PAD_LIB" ]; then
+    for vsync in 0 1; do measure window $vsync pad; done
+else
+    echo "no $PAD_LIB: the runs with a game controller need a build with the tests"
+fi

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "app/shell.h"
 #include "platform/log.h"
@@ -33,8 +34,9 @@ constexpr const char kHelp[] =
       "  --cp437         with --preview: show UTF-8 documents as pack --cp437 packs them\n"
     "  --from-start    open the menu, not the page where the last reading of this issue\n"
     "                  stopped; where this reading stops replaces that place\n"
-    "  --verbose       write more on stderr about what the reader does (what MIVORA_LOG=all\n"
-    "                  does; MIVORA_LOG=viewer,sound,... for some channels only)\n"
+    "  --verbose       write more on stderr about what the reader does, on every channel\n"
+    "                  (what MIVORA_LOG=all does; MIVORA_LOG=viewer,sound,... for some only):\n"
+    "%s"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -56,7 +58,7 @@ constexpr const char kHelp[] =
 
 int Refuse(const char* what, const char* arg)
 {
-    LogLine(LogChannel::App, "mivora: %s '%s' (see mivora --help)\n", what, arg);
+    LogLine("mivora: %s '%s' (see mivora --help)\n", what, arg);
     return 2;
 }
 
@@ -83,7 +85,12 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
         if (option && std::strcmp(arg, "--") == 0) {
             operandsOnly = true;
         } else if (option && std::strcmp(arg, "--help") == 0) {
-            std::fputs(kHelp, stdout);
+            std::string channels;
+            for (int c = 0; c < int(LogChannel::Count); ++c)
+                channels += "                    " + std::string(LogChannelName(LogChannel(c))) +
+                            std::string(9 - std::strlen(LogChannelName(LogChannel(c))), ' ') +
+                            LogChannelDescription(LogChannel(c)) + "\n";
+            std::printf(kHelp, channels.c_str());
             return 0;
         } else if (option && std::strcmp(arg, "--version") == 0) {
             std::fputs(kVersion, stdout);
@@ -111,6 +118,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLineOptions* opti
     }
     // The preview sits beside the author's editor.
     if (options->preview && !windowChosen) options->windowed = true;
+    if (options->cp437 && !options->preview) return Refuse("only with --preview:", "--cp437");
     return -1;
 }
 

@@ -32,12 +32,11 @@ int CreateExportFile(std::string* name)
         int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) {
-            LogLine(LogChannel::Article, "export: cannot create %s: %s\n", name->c_str(),
-                    std::strerror(errno));
+            LogLine("export: cannot create %s: %s\n", name->c_str(), std::strerror(errno));
             return -1;
         }
     }
-    LogLine(LogChannel::Article, "export: no free file name left\n");
+    LogLine("export: no free file name left\n");
     return -1;
 }
 
@@ -79,13 +78,12 @@ void ExportArticleText(Article* article)
         const int32_t count = StripTags(data, size, out.get());
         // "saved" only once every byte is in the file; a part written to a full disk goes.
         if (WriteAndClose(fd, out.get(), size_t(count))) {
-            LogLine(LogChannel::Article, "export: saved %s\n", name.c_str());
+            LogLine("export: saved %s\n", name.c_str());
             plat::FileSaved(name);
         } else {
             const int error = errno;
             ::unlink(name.c_str());
-            LogLine(LogChannel::Article, "export: cannot write %s: %s\n", name.c_str(),
-                    std::strerror(error));
+            LogLine("export: cannot write %s: %s\n", name.c_str(), std::strerror(error));
         }
     }
     plat::Sleep(250);

@@ -25,6 +25,8 @@ namespace {
 // page (a row as high as the page never fits on one).
 constexpr int kWidestCell = 100;
 constexpr int kPageRows = 336;
+static_assert(kWidestCell == 100 && kPageRows == 336 && kTitleLength == 62,
+              "the numbers as the messages name them");
 
 std::string Hex6(const uint8_t rgb[3])
 {
@@ -33,9 +35,9 @@ std::string Hex6(const uint8_t rgb[3])
     return text;
 }
 
-std::string Quoted(const std::string& bytes)
+std::string Printable(const std::string& bytes)
 {
-    return "'" + PrintableBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) + "'";
+    return PrintableBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // "A, B and C".
@@ -94,19 +96,22 @@ bool ValidMailto(const char* command)
     return mail.find('.', at) != std::string::npos;
 }
 
-// Whether one letter added, removed or changed makes `a` of `b`.
+// Whether one letter added, removed or changed, or two neighbours swapped, makes `a` of `b`.
 bool OneEditApart(const std::string& a, const std::string& b)
 {
     if (a == b || (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > 1) return false;
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    if (a.size() == b.size()) return a.compare(i + 1, std::string::npos, b, i + 1) == 0;
+    if (a.size() == b.size())
+        return a.compare(i + 1, std::string::npos, b, i + 1) == 0 ||
+               (i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+                a.compare(i + 2, std::string::npos, b, i + 2) == 0);
     const std::string& longer = a.size() > b.size() ? a : b;
     const std::string& shorter = a.size() > b.size() ? b : a;
     return longer.compare(i + 1, std::string::npos, shorter, i) == 0;
 }
 
-// "; did you mean NAME?" for a member one letter away from `name`, else nothing.
+// "; did you mean NAME?" for a member one letter away from `name` (or two swapped), else nothing.
 std::string NearMember(const char* name)
 {
     const std::string folded = FoldedMemberName(name);
@@ -116,10 +121,9 @@ std::string NearMember(const char* name)
     return {};
 }
 
-// A segment's text as a finding quotes it: its blanks at either end left out.
-std::string SegmentText(const ArticleLine& line)
+// Text as a finding quotes it: its blanks at either end left out.
+std::string Trimmed(const std::string& text)
 {
-    std::string text(line.Text ? line.Text : "", size_t(line.Length));
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -177,9 +181,9 @@ bool WebLinkable(const char* target)
     return false;
 }
 
-void DocumentChecker::Report(int line, bool error, const std::string& text)
+void DocumentChecker::Report(int line, Said kind, std::initializer_list<std::string> parts)
 {
-    result_.Findings.push_back({member_, line, error, text});
+    result_.Findings.push_back({member_, line, MessageOf(kind).Error, Say(kind, parts)});
 }
 
 int DocumentChecker::LineAt(size_t offset) const
@@ -202,7 +206,7 @@ DocumentChecker::Result DocumentChecker::Check(const std::string& member, bool p
     try {
         bytes = LoadMember(member.c_str(), &size);
     } catch (const FatalErrorThrown& fatal) {
-        Report(1, true, OneLineMessage(fatal.Full()));
+        Report(1, Said::ReaderMessage, {OneLineMessage(fatal.Full())});
         return std::move(result_);
     }
     text_.assign(reinterpret_cast<const char*>(bytes), size_t(size));
@@ -221,11 +225,10 @@ DocumentChecker::Result DocumentChecker::Check(const std::string& member, bool p
     } catch (const FatalErrorThrown& fatal) {
         if (unterminated != std::string::npos &&
             OneLineMessage(fatal.text) == "Unexpected end of file !")
-            Report(LineAt(unterminated), true,
-                   "unterminated tag " + Quoted(text_.substr(unterminated, 6)) +
-                       ": no \"#>\" follows");
+            Report(LineAt(unterminated), Said::Unterminated,
+                   {Printable(text_.substr(unterminated, 6))});
         else
-            Report(1, true, OneLineMessage(fatal.Full()));
+            Report(1, Said::ReaderMessage, {OneLineMessage(fatal.Full())});
     }
     if (laidOut) {
         // Rows at their own widths first: justification stretches every one to the column.
@@ -234,7 +237,7 @@ DocumentChecker::Result DocumentChecker::Check(const std::string& member, bool p
         try {
             JustifyRows(article);
         } catch (const FatalErrorThrown& fatal) {
-            Report(1, true, OneLineMessage(fatal.Full()));
+            Report(1, Said::ReaderMessage, {OneLineMessage(fatal.Full())});
             laidOut = false;
         }
     }
@@ -261,26 +264,19 @@ void DocumentChecker::CheckCharacters()
             ++length;
         const auto* character = reinterpret_cast<const uint8_t*>(text_.data() + first);
         const std::vector<size_t> missing = text::MissingFromCodePage437(text_);
-        Report(LineAt(first), false,
-               "text is UTF-8; the reader reads code page 437 and shows '" +
-                   text_.substr(first, length) + "' as '" +
-                   text::Utf8FromCodePage437(character, length) + "' " +
-                   (missing.empty() ? "(pack --cp437 converts it)"
-                    : missing.size() == 1
-                        ? "(pack --cp437 converts it once the 1 character code page 437 lacks is "
-                          "replaced)"
-                        : "(pack --cp437 converts it once the " + std::to_string(missing.size()) +
-                              " characters code page 437 lacks are replaced)"));
+        Report(LineAt(first), Said::Utf8Text,
+               {text_.substr(first, length), text::Utf8FromCodePage437(character, length),
+                missing.empty()        ? ""
+                : missing.size() == 1 ? " once the 1 character code page 437 lacks is replaced"
+                                       : " once the " + std::to_string(missing.size()) +
+                                             " characters code page 437 lacks are replaced"});
         for (const size_t at : missing) {
             const int line = LineAt(at);
             const size_t start = line == 1 ? 0 : breaks_[size_t(line) - 2] + 1;
             const size_t column = text::Utf8CodePoints(text_.substr(start, at - start)).size() + 1;
             size_t bytes = 1;
             while (at + bytes < text_.size() && (uint8_t(text_[at + bytes]) & 0xC0) == 0x80) ++bytes;
-            Report(line, false,
-                   "column " + std::to_string(column) + ": '" + text_.substr(at, bytes) +
-                       "' has no place in code page 437, nor a neighbour there; pack --cp437 "
-                       "stops at it: write it otherwise");
+            Report(line, Said::NoCodePagePlace, {std::to_string(column), text_.substr(at, bytes)});
         }
     }
     // Once a line each.
@@ -289,18 +285,12 @@ void DocumentChecker::CheckCharacters()
         if (text_[p] == '\t' && LineAt(p) != tabLine) {
             tabLine = LineAt(p);
             const size_t start = tabLine == 1 ? 0 : breaks_[size_t(tabLine) - 2] + 1;
-            Report(tabLine, false,
-                   "tab at column " + std::to_string(p - start + 1) +
-                       "; the reader shows a tab as '\u25CB', one character, not a jump to a tab "
-                       "stop: indent with spaces");
+            Report(tabLine, Said::Tab, {std::to_string(p - start + 1)});
         }
         if (text_[p] == '\r' && (p + 1 == text_.size() || text_[p + 1] != '\n') &&
             LineAt(p) != crLine) {
             crLine = LineAt(p);
-            Report(crLine, false,
-                   "a carriage return without a line feed; the reader ends no row there and "
-                   "shows it as '\u266A', so the lines run together: save with CR LF or LF line "
-                   "ends");
+            Report(crLine, Said::LoneCarriageReturn);
         }
     }
 }
@@ -326,8 +316,7 @@ size_t DocumentChecker::CheckMarkup()
             continue;
         }
         if (!IsMarkupTag(w + p)) {
-            Report(LineAt(p), false,
-                   "'" + PrintableBytes(w + p, 4) + "' is not a tag; the reader shows it as text");
+            Report(LineAt(p), Said::NotATag, {PrintableBytes(w + p + 2, 2)});
             ++p;
             continue;
         }
@@ -336,11 +325,8 @@ size_t DocumentChecker::CheckMarkup()
         while (close < n && !(w[close] == '#' && w[close + 1] == '>')) ++close;
         if (close >= n) return p;
         if (work.find('\n', p) < close)
-            Report(LineAt(p), false,
-                   "tag " + Quoted(work.substr(p, 6)) +
-                       " has no \"#>\" on its line; the reader "
-                       "reads on to the \"#>\" on line " +
-                       std::to_string(LineAt(close)) + ", and the text in between does not show");
+            Report(LineAt(p), Said::TagOpenOnLine,
+                   {Printable(work.substr(p, 6)), std::to_string(LineAt(close))});
         const std::string tag = work.substr(word, 4);
         const std::string parameter = close > word + 5 ? work.substr(word + 5, close - word - 5) : "";
         if (tag == "ICON") icons_.push_back(p);
@@ -349,8 +335,7 @@ size_t DocumentChecker::CheckMarkup()
         p = close + 2;
     }
     if (justifiedAt_ != std::string::npos)
-        Report(LineAt(justifiedAt_), false,
-               "JUST is not ended by JEND; every row from here to the end is justified");
+        Report(LineAt(justifiedAt_), Said::JustNotEnded);
     return std::string::npos;
 }
 
@@ -365,17 +350,13 @@ void DocumentChecker::CheckTag(const std::string& word, const std::string& param
         std::vector<std::string> near;
         for (const std::string& known : words)
             if (known[0] == word[0]) near.push_back(known);
-        Report(line, false,
-               "tag word " + Quoted(word) + " is unknown (the reader knows " + Listed(near) +
-                   "); the tag is removed and does nothing");
+        Report(line, Said::UnknownTagWord, {Printable(word), Listed(near)});
         return;
     }
     const std::string number = parameter.substr(0, kNumberParameterLength);
     if (word == "TITL" && parameter.size() > size_t(kTitleLength)) {
-        Report(line, false,
-               "title is " + std::to_string(parameter.size()) +
-                   " characters; the title box shows " + std::to_string(kTitleLength) +
-                   " and cuts " + Quoted(parameter.substr(size_t(kTitleLength))));
+        Report(line, Said::TitleTooLong,
+               {std::to_string(parameter.size()), Printable(parameter.substr(size_t(kTitleLength)))});
     } else if (word == "JUST") {
         if (justifiedAt_ == std::string::npos) justifiedAt_ = at;
     } else if (word == "JEND") {
@@ -387,9 +368,9 @@ void DocumentChecker::CheckTag(const std::string& word, const std::string& param
         uint8_t rgb[3];
         const bool read = ReadColourParameter(number.c_str(), rgb);
         if (!six)
-            Report(line, false,
-                   "COLR " + Quoted(parameter) + " is not six hex digits (RRGGBB); the reader " +
-                       (read ? "shows " + Hex6(rgb) : "ignores it and keeps " + Hex6(colour_)));
+            Report(line, Said::ColourNotRead,
+                   {Printable(parameter),
+                    read ? "shows " + Hex6(rgb) : "ignores it and keeps " + Hex6(colour_)});
         if (read) std::memcpy(colour_, rgb, 3);
     } else if (word == "FTSZ") {
         int width = width_, height = height_;
@@ -404,32 +385,23 @@ void DocumentChecker::CheckTag(const std::string& word, const std::string& param
                 if (number[i] == '0' && std::isdigit(uint8_t(number[i + 1])) &&
                     (i == 0 || !std::isalnum(uint8_t(number[i - 1]))))
                     octal = " (a number with a leading 0 is octal)";
-            const std::string heightText = "line height " + std::to_string(height);
-            Report(line, false,
-                   "FTSZ " + Quoted(parameter) +
-                       " is not 'WIDTH, HEIGHT' in whole pixels; the reader " +
-                       (read == 0 ? "keeps" : "reads") + " width " + std::to_string(width) +
-                       " and " + (read == 1 ? "keeps " : "") + heightText + octal);
+            Report(line, Said::SizeNotRead,
+                   {Printable(parameter), std::string(read == 0 ? "keeps" : "reads") + " width " +
+                                              std::to_string(width) + " and " +
+                                              (read == 1 ? "keeps " : "") + "line height " +
+                                              std::to_string(height) + octal});
         }
         if (read >= 1 && (width < 0 || width > kWidestCell))
-            Report(line, false,
-                   "FTSZ " + Quoted(parameter) + ": width " + std::to_string(width) +
-                       " is out of range (0 to " + std::to_string(kWidestCell) +
-                       "; 0 is the face's own width)");
+            Report(line, Said::WidthOutOfRange, {Printable(parameter), std::to_string(width)});
         if (read >= 2 && (height < 1 || height >= kPageRows))
-            Report(line, false,
-                   "FTSZ " + Quoted(parameter) + ": line height " + std::to_string(height) +
-                       " is out of range (1 to " + std::to_string(kPageRows - 1) +
-                       "; the page is " + std::to_string(kPageRows) + " rows high)");
+            Report(line, Said::HeightOutOfRange, {Printable(parameter), std::to_string(height)});
         width_ = width;
         height_ = height;
     } else if (word == "FTPE") {
         const std::vector<std::string> styles = StyleWords();
         const std::string style = parameter.substr(0, 4);
         if (std::find(styles.begin(), styles.end(), style) == styles.end())
-            Report(line, false,
-                   "FTPE " + Quoted(parameter) + " is no style word (" + Listed(styles) +
-                       "); the reader keeps the style in force");
+            Report(line, Said::NoStyleWord, {Printable(parameter), Listed(styles)});
         // The bitmap font ends justification.
         if (style == "BITS") justifiedAt_ = std::string::npos;
     }
@@ -448,9 +420,7 @@ void DocumentChecker::CheckRows(const Article& a)
         std::fill(rows_.begin() + i, rows_.begin() + j, row);
         ++row;
         if (right > column)
-            Report(row, false,
-                   "row is " + std::to_string(right - column) + " pixels wider than its column (" +
-                       std::to_string(column) + ")");
+            Report(row, Said::RowTooWide, {std::to_string(right - column), std::to_string(column)});
         i = j;
     }
 }
@@ -463,8 +433,8 @@ void DocumentChecker::CheckFaces(const Article& a)
         const std::string face = text::RequestOf(node->Font).Face;
         if (!text::IsFallbackFace(node->Font) || !seen.insert(face).second) continue;
         const auto tag = faces_.find(face);
-        Report(tag == faces_.end() ? 1 : LineAt(tag->second), false,
-               "face '" + face + "' falls back to " + text::FamilyOf(node->Font));
+        Report(tag == faces_.end() ? 1 : LineAt(tag->second), Said::FaceFallsBack,
+               {face, text::FamilyOf(node->Font)});
     }
 }
 
@@ -485,21 +455,12 @@ void DocumentChecker::CheckLinks(const Article& a)
 
 // The main loop turns the page at a left click near either side of the screen, whatever the
 // click also hits: a link that reaches there turns the page as it is followed.
+static_assert(kPageBackEdge == 10 && kPageOnEdge == 530, "the edges as the messages name them");
 void DocumentChecker::CheckEdges(int line, const std::string& what, int32_t left, int32_t right)
 {
     // The mouse is on a link strictly inside it.
-    if (right - 1 > kPageOnEdge)
-        Report(line, false,
-               what + " reaches x " + std::to_string(right) + "; a click on it right of x " +
-                   std::to_string(kPageOnEdge) +
-                   " turns the page on as well as following it: end it at x " +
-                   std::to_string(kPageOnEdge + 1) + " or further left");
-    if (left + 1 < kPageBackEdge)
-        Report(line, false,
-               what + " starts at x " + std::to_string(left) + "; a click on it left of x " +
-                   std::to_string(kPageBackEdge) +
-                   " turns the page back as well as following it: start it at x " +
-                   std::to_string(kPageBackEdge - 1) + " or further right");
+    if (right - 1 > kPageOnEdge) Report(line, Said::LinkAtRightEdge, {what, std::to_string(right)});
+    if (left + 1 < kPageBackEdge) Report(line, Said::LinkAtLeftEdge, {what, std::to_string(left)});
 }
 
 void DocumentChecker::CheckTextLinkEdges(const Article& a)
@@ -516,16 +477,35 @@ void DocumentChecker::CheckTextLinkEdges(const Article& a)
         if (next <= first) break;  // a row higher than the page: the rest as they come
         first = next;
     }
-    std::set<std::pair<int, const char*>> seen;  // each link once a row
+    // Each link once a row, over the box of all its segments there: the mouse is on a link
+    // wherever one of them is, the blanks inside the link included.
+    struct Box {
+        int row;
+        const char* command;
+        std::string text;
+        int32_t left, right;
+    };
+    std::vector<Box> boxes;
     for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
         const ArticleLine& line = a.Lines[size_t(i)];
-        if (line.IsLink != 1 || !line.Command || !line.Text) continue;
-        int32_t left = 0, right = 0;
-        if (!InkOf(const_cast<Article*>(&a), line, &left, &right) ||
-            !seen.insert({rows_[size_t(i)], line.Command}).second)
+        if (line.IsLink != 1 || !line.Command || !line.Text || line.Right <= line.Left) continue;
+        const int row = rows_[size_t(i)];
+        const int32_t left = line.Left + columnX_[size_t(i)], right = line.Right + columnX_[size_t(i)];
+        auto box = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return b.row == row && b.command == line.Command;
+        });
+        if (box == boxes.end()) {
+            boxes.push_back({row, line.Command, std::string(line.Text, size_t(line.Length)), left, right});
             continue;
-        CheckEdges(rows_[size_t(i)] + 1, "link " + Quoted(SegmentText(line)),
-                   left + columnX_[size_t(i)], right + columnX_[size_t(i)]);
+        }
+        box->text.append(line.Text, size_t(line.Length));
+        box->left = std::min(box->left, left);
+        box->right = std::max(box->right, right);
+    }
+    for (const Box& box : boxes) {
+        const std::string text = Trimmed(box.text);
+        CheckEdges(box.row + 1, "link '" + Printable(text.empty() ? box.text : text) + "'", box.left,
+                   box.right);
     }
 }
 
@@ -556,8 +536,7 @@ void DocumentChecker::CheckCommand(int line, const char* command)
     if (CommandIs(command, "ART:")) {
         const char* target = command + 4;
         if (!HasMember(target))
-            Report(line, true,
-                   std::string("ART: target ") + target + " matches no member" + NearMember(target));
+            Report(line, Said::NoTarget, {target, NearMember(target)});
         else
             result_.Articles.push_back({line, StoredMemberName(target)});
     } else if (CommandIs(command, "PMSX:")) {
@@ -571,17 +550,11 @@ void DocumentChecker::CheckCommand(int line, const char* command)
         while (std::isalnum(uint8_t(*colon)) || *colon == '+' || *colon == '-' || *colon == '.')
             ++colon;
         if (!WebLinkable(target) && std::isalpha(uint8_t(*scheme)) && *colon == ':')
-            Report(
-                line, false,
-                "URL '" +
-                    PrintableBytes(reinterpret_cast<const uint8_t*>(target), std::strlen(target)) +
-                    "' is not an http:, https: or mailto: address; the web edition shows it as "
-                    "plain text");
+            Report(line, Said::NotAWebAddress, {Printable(target)});
         else if (!ValidUrl(target))
-            Report(line, false, std::string("malformed URL: ") + target);
+            Report(line, Said::MalformedUrl, {target});
     } else if (CommandIs(command, "mailto:")) {
-        if (!ValidMailto(command))
-            Report(line, false, std::string("malformed mail address: ") + command);
+        if (!ValidMailto(command)) Report(line, Said::MalformedMail, {command});
     }
 }
 
@@ -601,8 +574,7 @@ void DocumentChecker::CheckPictures(const Article& a)
         try {
             PicturesOverBudget(name, pixels);
         } catch (const FatalErrorThrown& fatal) {
-            Report(line, true,
-                   "picture " + std::string(name) + ": " + OneLineMessage(fatal.Full()));
+            Report(line, Said::PictureRefused, {name, OneLineMessage(fatal.Full())});
         }
         return picture;
     };
@@ -624,8 +596,7 @@ void DocumentChecker::CheckPictures(const Article& a)
 void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int line,
                                  const char* picture, const DecodedPicture& p)
 {
-    const std::string name = "picture " + std::string(picture);
-    const std::string size = std::to_string(p.Width) + " x " + std::to_string(p.Height);
+    const std::string width = std::to_string(p.Width), height = std::to_string(p.Height);
     // In the half view the page turns by halves of 320, each showing a column's width.
     const bool halves = a.TwoColumns == 1 || a.HalfPage == 1;
     const int32_t column = halves ? kTwoColumnWidth : kColumnWidth;
@@ -636,11 +607,9 @@ void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int 
                                ? "in the half view the reader draws it over the other half"
                            : right > FrameWidth ? "the reader cuts it at the screen's edge"
                                                 : "the reader draws it over the panel's edge";
-        Report(line, false,
-               name + " (" + size + ") reaches x " + std::to_string(right) +
-                   ", past its column (" + std::to_string(column) + "); " + what +
-                   ": make it at most " + std::to_string(column - icon.X) + " pixels wide" +
-                   (icon.X > 0 ? " or place it further left" : ""));
+        Report(line, Said::PictureTooWide,
+               {picture, width, height, std::to_string(right), std::to_string(column), what,
+                std::to_string(column - icon.X), icon.X > 0 ? " or place it further left" : ""});
     }
     // The lines from its own row down (the layout's rows come top to bottom), the first of
     // them with text it covers.
@@ -663,26 +632,19 @@ void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int 
     if (row >= 0) {
         // Rows as high as the one it stands in, enough to pass its bottom.
         const int32_t rowBottom = inRow ? lines[own].Bottom : icon.Y;
-        const int32_t height = std::max(1, rowBottom - icon.Y);
-        const int32_t rows = (icon.Y + p.Height - rowBottom + height - 1) / height;
+        const int32_t rowHeight = std::max(1, rowBottom - icon.Y);
+        const int32_t rows = (icon.Y + p.Height - rowBottom + rowHeight - 1) / rowHeight;
         if (row + 1 == line)
-            Report(line, false,
-                   name + " (" + size +
-                       ") is drawn over the text after it on its line (pictures are drawn over "
-                       "the text): start that text right of x " +
-                       std::to_string(right));
+            Report(line, Said::PictureOverItsLine, {picture, width, height, std::to_string(right)});
         else
-            Report(line, false,
-                   name + " (" + size + ") is drawn over the text of line " +
-                       std::to_string(row + 1) + " (pictures are drawn over the text); it takes " +
-                       std::to_string(rows) + " rows of " + std::to_string(height) +
-                       " pixels below its own line: leave them empty from x " +
-                       std::to_string(icon.X) + " to " + std::to_string(right));
+            Report(line, Said::PictureOverText,
+                   {picture, width, height, std::to_string(row + 1), std::to_string(rows),
+                    std::to_string(rowHeight), std::to_string(icon.X), std::to_string(right)});
     }
     if (icon.Command) {
         // In the column of the row it stands in.
         const int32_t x = inRow ? columnX_[size_t(own)] : 0;
-        CheckEdges(line, name + " (a link)", icon.X + x, right + x);
+        CheckEdges(line, "picture " + std::string(picture) + " (a link)", icon.X + x, right + x);
     }
 }
 
@@ -690,7 +652,7 @@ void DocumentChecker::CheckPlace(const Article& a, const ArticleIcon& icon, int 
 const DocumentChecker::DecodedPicture* DocumentChecker::CheckPicture(int line, const char* name)
 {
     if (!HasMember(name)) {
-        Report(line, true, std::string("picture ") + name + " matches no member" + NearMember(name));
+        Report(line, Said::NoPicture, {name, NearMember(name)});
         return nullptr;
     }
     const std::string stored = StoredMemberName(name);
@@ -709,6 +671,6 @@ const DocumentChecker::DecodedPicture* DocumentChecker::CheckPicture(int line, c
         found = pictures_.emplace(stored, decoded).first;
     }
     if (found->second.Why.empty()) return &found->second;
-    Report(line, true, "picture " + std::string(name) + ": " + found->second.Why);
+    Report(line, Said::PictureRefused, {name, found->second.Why});
     return nullptr;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "check/messages.h"
+
 struct Article;
 struct ArticleIcon;
 struct BitmapFont;
@@ -63,7 +65,7 @@ private:
         int32_t Width, Height;
     };
 
-    void Report(int line, bool error, const std::string& text);
+    void Report(int line, Said kind, std::initializer_list<std::string> parts = {});
     int LineAt(size_t offset) const;
     int IconLine(size_t icon) const;
     void CheckCharacters();

@@ -54,3 +54,20 @@ int32_t HeldKey()
 }
 
 void IgnoreHeldKey() { HeldKeyRules.Ignored = InputState.KeyCode; }
+
+void ResetInput()
+{
+    InputState.CursorX = 0;
+    InputState.CursorY = 0;
+    InputState.ButtonState = 0;
+    InputState.ClickLatch = 1;
+    InputState.KeyCode = 0;
+    QuietTicks = 0;
+    InputEvents.ShiftHeld = false;
+    InputEvents.CtrlHeld = false;
+    InputEvents.Presses = 0;
+    InputEvents.StickX = 0;
+    InputEvents.StickY = 0;
+    ForgetKeyPresses();
+    HeldKeyRules = {};
+}

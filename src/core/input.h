@@ -65,6 +65,10 @@ struct HeldKeyFilter {
 };
 extern HeldKeyFilter HeldKeyRules;
 
+// Every input record as the process starts with it, for tests that run the window procedure
+// or the worker's input.
+void ResetInput();
+
 // KeyCode as the filter lets it through; 0 for nothing.
 int32_t HeldKey();
 // The key held now counts for nothing until it is released.

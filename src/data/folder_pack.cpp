@@ -95,7 +95,7 @@ bool Inside(const fs::path& path, const fs::path& root)
 
 void Skip(const fs::path& path, const char* why)
 {
-    LogLine(LogChannel::Data, "%s: skipped %s: %s\n", program_invocation_short_name,
+    LogLine("%s: skipped %s: %s\n", program_invocation_short_name,
             PrintableText(path.generic_string()).c_str(), why);
 }
 
@@ -169,8 +169,7 @@ std::vector<std::pair<std::string, fs::path>> FolderMembers(const char* folder, 
     if (!temporary) {
         std::sort(walk.leftOut.begin(), walk.leftOut.end());
         for (const std::string& line : walk.leftOut)
-            LogLine(LogChannel::Data, "%s: left out %s\n", program_invocation_short_name,
-                    line.c_str());
+            LogLine("%s: left out %s\n", program_invocation_short_name, line.c_str());
     }
     std::vector<std::pair<std::string, fs::path>>& files = walk.files;
     if (files.empty())
@@ -274,7 +273,7 @@ void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
 {
     size_t missing = 0;
     if (ConvertDocument(name, bytes, &missing)) {
-        std::fprintf(stderr, "mivora-tool: %s: UTF-8 converted to code page 437\n",
+        LogLine("mivora-tool: %s: UTF-8 converted to code page 437\n",
                      PrintableText(name).c_str());
         return;
     }
@@ -293,8 +292,11 @@ void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
 
 void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes)
 {
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!IsDocumentName(name.c_str()) || !text::IsUtf8Beyond7Bits(text)) return;
     size_t missing = 0;
-    ConvertDocument(name, bytes, &missing);
+    const std::string converted = text::CodePage437FromUtf8(text, &missing, '?');
+    bytes->assign(converted.begin(), converted.end());
 }
 
 bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, kTemporaryName); }

@@ -53,7 +53,7 @@ void ShowInTitle(Article* article, const std::string& text, size_t others = 0)
 
 void ShowProblem(const std::string& text)
 {
-    LogLine(LogChannel::Flow, "mivora: %s\n", PrintableText(text).c_str());
+    LogLine("mivora: %s\n", PrintableText(text).c_str());
     if (ArticlePointer)
         ShowInTitle(ArticlePointer, text);
     else
@@ -73,7 +73,7 @@ std::string Diagnose(const char* path, bool pictures, size_t* count)
     if (findings.empty()) return {};
     const Finding* first = &findings.front();
     for (const Finding& finding : findings) {
-        LogLine(LogChannel::Flow, "mivora: %s\n", FindingLine(finding).c_str());
+        LogLine("mivora: %s\n", FindingLine(finding).c_str());
         if (finding.Error && !first->Error) first = &finding;
     }
     return FindingLine(*first);
@@ -134,8 +134,7 @@ void OpenPreview(const std::string& folder, bool cp437)
     // Its own temporary archives are no change: a $TMPDIR inside the folder would repack for
     // ever otherwise.
     if (!plat::WatchFolder(folder, Ignored))
-        LogLine(LogChannel::Flow, "mivora: cannot watch %s; changes show after a restart\n",
-                folder.c_str());
+        LogLine("mivora: cannot watch %s; changes show after a restart\n", folder.c_str());
 }
 
 bool PreviewActive() { return g_active; }
@@ -154,20 +153,9 @@ void RunForgiving(const std::function<void()>& step)
     }
 }
 
-void KeepRow(Article* article, int32_t row)
+void PreviewOpened(const char* path, Article* article, const std::string& failure)
 {
-    article->TopRow = row < article->RowCount ? row : article->RowCount - 1;
-    if (article->TopRow < 0) article->TopRow = 0;
-}
-
-Article* PreviewOpened(const char* path, Article* article, const std::string& failure)
-{
-    if (!article) {
-        ExplainDocument(path, failure);
-        // With no page on screen yet there is none to go on with: the reader stops on it.
-        if (!ArticlePointer) return OpenDocument(path);
-        return nullptr;
-    }
+    if (!article) return ExplainDocument(path, failure);
     // Its warnings: the first in place of its title, all of them on stderr.
     size_t count = 0;
     const std::string finding = Diagnose(path, false, &count);
@@ -175,7 +163,6 @@ Article* PreviewOpened(const char* path, Article* article, const std::string& fa
         ShowInTitle(article, std::exchange(g_earlyProblem, {}), count);
     else if (count)
         ShowInTitle(article, finding, count - 1);
-    return article;
 }
 
 void RefreshPreview()
@@ -188,8 +175,7 @@ void RefreshPreview()
     // While it is gone the reload shows why in the title line; this says it once.
     if (plat::FolderPresent() != g_present) {
         g_present = !g_present;
-        LogLine(LogChannel::Flow,
-                g_present ? "mivora: %s is back and watched again\n"
+        LogLine(g_present ? "mivora: %s is back and watched again\n"
                           : "mivora: %s is gone; it is watched again when it comes back\n",
                 g_folder.c_str());
     }
@@ -219,17 +205,14 @@ void RefreshPreview()
         ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
-    std::string failure;
-    const char* path = ArticlePointer->FileName;
-    Article* fresh = PreviewOpened(path, OpenDocument(path, &failure), failure);
-    if (!fresh) {
+    const int32_t row = ArticlePointer->TopRow;
+    if (!OpenDocument(ArticlePointer->FileName)) {
         FreeScreenImages();
         Swap(old);
         SelectPanelVariant(Panels.PanelVariant);
         return;
     }
-    KeepRow(fresh, ArticlePointer->TopRow);
-    ShowDocument(fresh);
+    ClampTopRow(ArticlePointer, row);
     Swap(old);
     FreeScreenImages();
     Swap(old);

@@ -92,7 +92,7 @@ void Warn(const std::string& file, int error)
 {
     if (ReadingPlaceState.Warned) return;
     ReadingPlaceState.Warned = true;
-    LogLine(LogChannel::Flow, "mivora: cannot keep the reading place in %s: %s\n", file.c_str(),
+    LogLine("mivora: cannot keep the reading place in %s: %s\n", file.c_str(),
             std::strerror(error));
 }
 

@@ -11,9 +11,17 @@
 
 namespace {
 
-constexpr const char* kNames[] = {"app",   "flow", "viewer", "article",
-                                  "sound", "data", "setup",  "platform"};
-static_assert(std::size(kNames) == size_t(LogChannel::Count));
+struct Channel {
+    const char* Name;
+    const char* Description;
+};
+constexpr Channel kChannels[] = {
+    {"viewer", "the documents opened, the panel variant"},
+    {"sound", "the player, tunes started and stopped"},
+    {"data", "the archive opened and its members"},
+    {"setup", "where the settings were read"},
+};
+static_assert(std::size(kChannels) == size_t(LogChannel::Count));
 
 constexpr unsigned Bit(LogChannel channel) { return 1u << unsigned(channel); }
 
@@ -22,8 +30,9 @@ unsigned ChannelsOf(const char* list)
     unsigned channels = 0;
     while (list && *list) {
         const size_t length = std::strcspn(list, ",");
-        for (size_t c = 0; c < std::size(kNames); ++c)
-            if (length == std::strlen(kNames[c]) && std::strncmp(list, kNames[c], length) == 0)
+        for (size_t c = 0; c < std::size(kChannels); ++c)
+            if (length == std::strlen(kChannels[c].Name) &&
+                std::strncmp(list, kChannels[c].Name, length) == 0)
                 channels |= Bit(LogChannel(c));
         if (length == 3 && std::strncmp(list, "all", 3) == 0) channels = ~0u;
         list += length;
@@ -42,13 +51,18 @@ unsigned Detail()
 
 }  // namespace
 
-const char* LogChannelName(LogChannel channel) { return kNames[size_t(channel)]; }
+const char* LogChannelName(LogChannel channel) { return kChannels[size_t(channel)].Name; }
+
+const char* LogChannelDescription(LogChannel channel)
+{
+    return kChannels[size_t(channel)].Description;
+}
 
 bool LogDetailOn(LogChannel channel) { return (Detail() & Bit(channel)) != 0; }
 
 void AddLogDetail(const char* list) { g_added |= ChannelsOf(list); }
 
-void LogLine(LogChannel, const char* format, ...)
+void LogLine(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -65,5 +79,5 @@ void LogDetail(LogChannel channel, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fprintf(stderr, "%s: %s\n", kNames[size_t(channel)], line);
+    std::fprintf(stderr, "%s: %s\n", LogChannelName(channel), line);
 }

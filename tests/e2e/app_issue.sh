@@ -41,6 +41,8 @@ done <<'CASES'
 -Win|2|err|unknown option '-Win'
 --preview --help|0|out|--preview
 --previews|2|err|unknown option '--previews'
+--cp437|2|err|mivora: only with --preview: '--cp437' (see mivora --help)
+--cp437 --help|0|out|--cp437
 a b|2|err|'b' (see mivora --help)
 CASES
 

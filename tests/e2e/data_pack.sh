@@ -121,13 +121,16 @@ set -e
     failures=$((failures + 1))
 }
 # A file larger than any archive (sparse, 3 GB) is refused by its size, naming it, before a
-# byte of it is read (a memory limit far below its size shows it).
+# byte of it is read (a memory limit far below its size shows it; AddressSanitizer reserves
+# more address space than any such limit allows, so under it the limit is left off).
 rm -rf in
 mkdir in
 echo x >in/a.txt
 truncate -s 3G in/huge.bin
+limit="ulimit -v 1000000"
+ldd "$tool" | grep -q libasan && limit=:
 set +e
-(ulimit -v 1000000; "$tool" pack in huge.rs >stdout 2>stderr)
+($limit; "$tool" pack in huge.rs >stdout 2>stderr)
 status=$?
 set -e
 [ "$status" = 1 ] && [ ! -e huge.rs ] &&

@@ -11,7 +11,7 @@ cp "$MIVORA_BUILD_DIR"/issue/Msx?.xm stage/
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_STATE_HOME=$WORK/home/.state
 mkdir -p "$HOME"
 
-# The menu's one link, on its first row, clear of the page-turning edge (check warns of it).
+# The menu's one link, on its first row, clear of the page-turning edge (check says nothing).
 link_menu() {
     printf '<#TITL=Menu#>  <#SELC=%s#>follow me<#ENDS#>\r\n' "$1" >stage/ARTS/menu.lg2
 }

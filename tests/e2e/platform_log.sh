@@ -57,6 +57,15 @@ for channel in viewer sound data setup; do
     grep -q "^$channel: " verbose.err || fail "--verbose printed nothing of $channel: $(cat verbose.err)"
 done
 
+# --help names each channel with what it tells, and no other.
+"$REPLAY" script.txt -- --help >help.out 2>/dev/null || fail "--help failed"
+for channel in viewer sound data setup; do
+    grep -Eq "^ {20}$channel +[a-z]" help.out || fail "--help does not tell $channel: $(cat help.out)"
+done
+grep -Eq '^ {20}(app|flow|article|platform) ' help.out && fail "a channel with nothing to say: $(cat help.out)"
+run_as silent MIVORA_LOG=app,flow,article,platform
+without_detail silent.err 'viewer|sound|data|setup' | cmp -s silent.err - || fail "silent: detail lines"
+
 for name in viewer some verbose; do
     cmp -s plain.out "$name.out" || fail "$name: stdout differs"
     cmp -s plain.status "$name.status" || fail "$name: status $(cat "$name.status")"

@@ -59,7 +59,7 @@ fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture P
 fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG) [PICS/dot.bmp: the text after the first dot, "bmp", is not png, jpg or gif]'
 fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
     'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error ! [PICS/bad.png: not a PNG file]'
-fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
+fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (not in the folder of the issue)'
 fault 'echo noise > Msx1.xm' 'Msx1.xm:1: error: module Msx1.xm: Unknown file format (neither back end loads it)'
 fault 'mkdir Arts; cp ARTS/edit.txt Arts/Edit.txt' \
     'Arts/Edit.txt:1: error: name equals that of member ARTS/edit.txt; the reader finds only that one'
@@ -126,6 +126,16 @@ fault 'help "x\r\n%070d<#SELC=ART:ARTS/edit.txt#>edit<#ENDS#>" 0' \
     'ARTS/help.txt:2: warning: link '"'"'edit'"'"' reaches x 592; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "<#SELC=ART:ARTS/edit.txt#>edit<#ENDS#>"' \
     'ARTS/help.txt:1: warning: link '"'"'edit'"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+# Blanks inside the link are the link's too, and its segments on a row (a colour change) make
+# one box: the mouse is on it wherever one of them is.
+fault 'help "<#SELC=ART:ARTS/edit.txt#>  edit<#ENDS#>"' \
+    'ARTS/help.txt:1: warning: link '"'"'edit'"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+fault 'help "<#SELC=ART:ARTS/edit.txt#>  <#ENDS#>x"' \
+    'ARTS/help.txt:1: warning: link '"'"'  '"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+fault 'help "x\r\n%064d<#SELC=ART:ARTS/edit.txt#>e<#COLR=FF0000#>dit<#ENDS#>" 0' \
+    'ARTS/help.txt:2: warning: link '"'"'edit'"'"' reaches x 544; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
+fault 'help "x\r\n%064d<#SELC=ART:ARTS/edit.txt#>e      <#ENDS#>" 0' \
+    'ARTS/help.txt:2: warning: link '"'"'e'"'"' reaches x 568; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "%050d<#ICON=PICS/cat.gif*PICS/cath.gif*ART:ARTS/edit.txt#>" 0' \
     'ARTS/help.txt:1: warning: picture PICS/cat.gif (a link) reaches x 560; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "x\r\na\tb\r\n"' \
@@ -141,12 +151,13 @@ fault 'help "x\r\nthe \342\202\254 sign\r\n"' \
 # Every finding at its own line: a picture's link after a text link of the same command, a
 # picture named in the text before its tag.
 fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>\r\n  <#ICON=PICS/cat.gif*PICS/cath.gif*PMSX:none.xm#>"' \
-    'ARTS/help.txt:2: error: module none.xm: File not found (neither back end loads it)'
+    'ARTS/help.txt:2: error: module none.xm: File not found (not in the folder of the issue)'
 fault 'help "PICS/nope.png\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:2: error: picture PICS/nope.png matches no member'
 fault 'help "x\r\n<#FTNM=Comic Sans MS#> is the face\r\n<#FTNM=Comic Sans MS#>x"' \
     "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
 # A name one letter from a member's.
 fault 'help "  <#SELC=ART:ARTS/halp.txt#>x<#ENDS#>"' 'ARTS/help.txt:1: error: ART: target ARTS/halp.txt matches no member; did you mean ARTS/help.txt?'
+fault 'help "  <#SELC=ART:ARTS/hlep.txt#>x<#ENDS#>"' 'ARTS/help.txt:1: error: ART: target ARTS/hlep.txt matches no member; did you mean ARTS/help.txt?'
 fault 'help "<#ICON=PICS/kat.gif#>"' 'ARTS/help.txt:1: error: picture PICS/kat.gif matches no member; did you mean PICS/cat.gif?'
 # The articles a document with an error links to: that document is named.
 fault 'help "  <#SELC=ART:ARTS/extra.txt#>x<#ENDS#>\r\n<#TITL=open"; echo text > ARTS/extra.txt' \
@@ -193,6 +204,7 @@ with open(sys.argv[1], 'wb') as f:
         f.write(struct.pack('<i', 0x666) + name.ljust(257, b'\0') + struct.pack('<iii', 1, 1, 0) + b'x')
 PY
 "$tool" check "$work/names.rs" > "$work/out" || true
+cat "$work/out" >> "$work/said"
 for line in "/etc/passwd:1: warning: name starts with '/'; unpacked by name, it would be written from the root of the disk" \
     "\\root.txt:1: warning: name starts with '\\'; unpacked by name, it would be written from the root of the disk" \
     "ok/..:1: warning: name has a '..' part; unpacked by name, it would land outside the folder" \
@@ -214,6 +226,7 @@ mkdir -p "$work/chain/ARTS"
 "$tool" pack "$work/chain" "$work/chain.rs"
 status=0
 (ulimit -s 4096 && "$tool" check "$work/chain.rs" > "$work/out") || status=$?
+cat "$work/out" >> "$work/said"
 [ "$status" = 1 ] || { echo "chain: status $status, want 1 (the panels are missing)"; exit 1; }
 round="ARTS/d20000.txt:1: warning: ART: links go round (ARTS/d1.txt -> ARTS/d2.txt -> ARTS/d3.txt -> ARTS/d4.txt -> ARTS/d5.txt -> ARTS/d6.txt -> ARTS/d7.txt -> ARTS/d8.txt -> ... (19985 more) -> ARTS/d19994.txt -> ARTS/d19995.txt -> ARTS/d19996.txt -> ARTS/d19997.txt -> ARTS/d19998.txt -> ARTS/d19999.txt -> ARTS/d20000.txt -> ARTS/d1.txt); $history, so after 32 steps round Esc no longer leads back to where the reader came in"
 grep -qxF -- "$round" "$work/out" || { echo "chain: no round"; grep round "$work/out"; exit 1; }

@@ -27,19 +27,10 @@ class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InputState.CursorX = 0;
-        InputState.CursorY = 0;
-        InputState.ButtonState = 0;
-        InputState.ClickLatch = 1;
-        InputState.KeyCode = 0;
-        QuietTicks = 0;
+        ResetInput();
         LastCursorX = LastCursorY = 0;
         CursorHideEnabled = false;
         WorkerFinished = false;
-        InputEvents.ShiftHeld = InputEvents.CtrlHeld = false;
-        InputEvents.Presses = 0;
-        ForgetKeyPresses();
-        HeldKeyRules = {};
         while (CursorCount() < 0) plat::ShowCursor(true);
         while (CursorCount() > 0) plat::ShowCursor(false);
     }

@@ -141,6 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HighlightCase{"tab 5 on panel 1", 1, 245, 479, 5, 850, 0x5005},
                       HighlightCase{"a short file stops where it ends", 0, 35, 450, 4, 100, 0x4004}));
 
+// What the author's tool does: every highlight of a variant painted into its panel, and cut
+// out again by the map, gives each file back, in the order painted; the region's pixels above
+// row 395 (and the lone pixel of 3 far above) are no part of it. A file shorter than its region
+// comes back as long as the region, its tail the panel's pixels.
+TEST_F(Panels, HighlightsCutFromTheLitPanelAreTheFiles)
+{
+    Load();
+    const HotSpotMap& map = ::Panels.HotSpots0;
+    std::vector<uint16_t> lit(::Panels.Panel0.Pixels, ::Panels.Panel0.Pixels + W * H);
+    for (int v = 0; v < 8; ++v) PaintHighlight(map, v, W, H, lit.data());
+    for (int v = 1; v <= 6; ++v) {
+        const std::vector<uint16_t> cut = CutHighlight(map, v, W, H, lit.data());
+        ASSERT_EQ(cut.size(), 850u) << v;
+        const int painted = v == 4 ? 100 : 850;
+        for (int i = 0; i < 850; ++i)
+            ASSERT_EQ(cut[i], i < painted ? uint16_t(0x4000 + v) : 0x1111) << v << " pixel " << i;
+    }
+    EXPECT_TRUE(CutHighlight(map, 9, W, H, lit.data()).empty());
+    EXPECT_EQ(lit[388 * W + 5], 0x1111) << "value 1 above row 395 is not lit";
+    EXPECT_EQ(lit[100 * W + 600], 0x1111) << "the lone 3 far above is not lit";
+}
+
 struct SizeCase {
     std::string member;
     Bytes bytes;

@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "core/cleanup.h"
 #include "platform/headless/replay.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ constexpr const char kHelp[] =
 
 int Usage()
 {
-    std::fprintf(stderr, "replay: usage: %s", kSynopsis);
+    LogLine("replay: usage: %s", kSynopsis);
     return 2;
 }
 
@@ -89,10 +90,12 @@ int main(int argc, char** argv)
 
     std::string error;
     if (!plat::headless::LoadScript(script, error)) {
-        std::fprintf(stderr, "replay: %s\n", error.c_str());
+        LogLine("replay: %s\n", error.c_str());
         return 2;
     }
     // Registered first, so it runs last: the music of the whole run is in the file.
     AddCleanup(FinishAudioAtExit);
-    return MivoraMain(argc - i, argv + i);
+    // Through exit(), as the reader's main: under Node the program's end must not wait for
+    // a main that has switched to the worker on the way.
+    std::exit(MivoraMain(argc - i, argv + i));
 }

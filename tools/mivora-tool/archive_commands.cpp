@@ -14,6 +14,7 @@
 #include "core/printable.h"
 #include "data/archive.h"
 #include "platform/output.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;

@@ -25,6 +25,7 @@
 #include "data/picture.h"
 #include "platform/audio/music.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "sound/player.h"
 #include "check/diagnose.h"
 #include "check/messages.h"
@@ -35,18 +36,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The messages name the reader's history and the rows of the highlights.
+static_assert(HistorySize == 32, "the history as the messages name it");
+static_assert(HighlightTopRow == 395, "the rows as the messages name them");
 // Documents shown at each end of a path of links longer than twice this.
 constexpr size_t kPathEnds = 8;
 
 // Written sorted, and its errors counted, once the issue is checked.
 std::vector<Finding> g_findings;
 
-void Report(const std::string& member, int line, bool error, const std::string& text)
+void Report(const std::string& member, int line, Said kind,
+            std::initializer_list<std::string> parts = {})
 {
-    g_findings.push_back({member, line, error, text});
+    const bool error = MessageOf(kind).Error;
+    g_findings.push_back({member, line, error, Say(kind, parts)});
 }
-void Error(const std::string& member, int line, const std::string& text) { Report(member, line, true, text); }
-void Warning(const std::string& member, int line, const std::string& text) { Report(member, line, false, text); }
 
 // Runs a step of the reader's; its fatal error becomes an error line and false.
 bool Try(const std::string& member, int line, const std::function<void()>& step)
@@ -55,7 +59,7 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
         step();
         return true;
     } catch (const FatalErrorThrown& fatal) {
-        Error(member, line, OneLineMessage(fatal.Full()));
+        Report(member, line, Said::ReaderMessage, {OneLineMessage(fatal.Full())});
         return false;
     }
 }
@@ -63,13 +67,8 @@ bool Try(const std::string& member, int line, const std::function<void()>& step)
 bool RequireMember(const char* name, const char* why)
 {
     if (HasMember(name)) return true;
-    Error(name, 1, std::string("missing member; the reader ") + why);
+    Report(name, 1, Said::MissingMember, {why});
     return false;
-}
-
-std::string SizeText(int32_t width, int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 void CheckScreenPicture(const char* name, void (*load)(const char*, Picture*))
@@ -79,7 +78,8 @@ void CheckScreenPicture(const char* name, void (*load)(const char*, Picture*))
     if (!Try(name, 1, [&] { load(name, &picture); })) return;
     std::free(picture.Pixels);
     if (picture.Width != 640 || picture.Height != 480)
-        Error(name, 1, "picture is " + SizeText(picture.Width, picture.Height) + ", not 640 x 480");
+        Report(name, 1, Said::ScreenSize,
+               {std::to_string(picture.Width), std::to_string(picture.Height)});
 }
 
 // A hot-spot map; its values stay for the highlight checks (null when it did not load).
@@ -91,7 +91,7 @@ uint8_t* CheckMap(const char* name)
     if (!Try(name, 1, [&] { LoadGif(name, &map, palette); })) return nullptr;
     if (map.Width == 640 && map.Height == 480) return map.Indices;
     std::free(map.Indices);
-    Error(name, 1, "map is " + SizeText(map.Width, map.Height) + ", not 640 x 480");
+    Report(name, 1, Said::MapSize, {std::to_string(map.Width), std::to_string(map.Height)});
     return nullptr;
 }
 
@@ -103,9 +103,8 @@ void CheckHighlight(const char* name, const uint8_t* map, const char* mapName, i
     int32_t region = 0;
     for (int32_t i = 640 * HighlightTopRow; i < 640 * 480; ++i) region += map[i] == value;
     if (size != region * 2)
-        Warning(name, 1, "highlight holds " + std::to_string(size / 2) + " pixels; button " +
-                             std::to_string(value) + " of " + mapName + " has " +
-                             std::to_string(region) + " in rows 395 to 479");
+        Report(name, 1, Said::HighlightSize,
+               {std::to_string(size / 2), std::to_string(value), mapName, std::to_string(region)});
 }
 
 void CheckPanels()
@@ -141,7 +140,7 @@ void CheckFont(BitmapFont* font)
     int32_t size = 0;
     if (!Try(name, 1, [&] { std::free(LoadMember(name, &size)); })) return;
     if (size != 4096)
-        Error(name, 1, "bitmap font is " + std::to_string(size) + " bytes, not 4096");
+        Report(name, 1, Said::FontSize, {std::to_string(size)});
 }
 
 void CheckNames()
@@ -149,21 +148,15 @@ void CheckNames()
     for (const ArchiveEntry* e = ArchiveDirectory; e; e = e->NextEntry) {
         const std::string name = e->MemberName;
         if (const ArchiveEntry* first = FindMember(e->MemberName); first != e)
-            Error(name, 1,
-                  std::string("name equals that of member ") + first->MemberName +
-                      "; the reader finds only that one");
+            Report(name, 1, Said::SameName, {first->MemberName});
         // The reader never writes members out; a tool that unpacks by name could.
         if (name[0] == '/' || name[0] == '\\')
-            Warning(name, 1,
-                    "name starts with '" + name.substr(0, 1) +
-                        "'; unpacked by name, it would be written from the root of the disk");
+            Report(name, 1, Said::NameFromRoot, {name.substr(0, 1)});
         else if (plat::HasDotDotPart(name))
-            Warning(name, 1,
-                    "name has a '..' part; unpacked by name, it would land outside the folder");
+            Report(name, 1, Said::NameWithDotDot);
         auto control = [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; };
         if (std::any_of(name.begin(), name.end(), control))
-            Warning(name, 1,
-                    "name holds control bytes; a terminal that shows it may take them as commands");
+            Report(name, 1, Said::NameWithControlBytes);
     }
 }
 
@@ -176,7 +169,7 @@ public:
     {
         auto found = results_.find(name);
         if (found == results_.end()) found = results_.emplace(name, Load(name)).first;
-        if (!found->second.empty()) Error(member, line, "module " + name + ": " + found->second);
+        if (!found->second.empty()) Report(member, line, Said::ModuleRefused, {name, found->second});
     }
 
 private:
@@ -196,8 +189,9 @@ private:
             if (!why.empty()) break;  // not read at all: the other library fares no better
         }
         constexpr int kFileNotFound = 9;  // FMOD's numbering
-        if (why.empty() || code == kFileNotFound)
-            return std::string(FmodErrorText(code)) + " (neither back end loads it)";
+        if (code == kFileNotFound)
+            return std::string(FmodErrorText(code)) + " (not in the folder of the issue)";
+        if (why.empty()) return std::string(FmodErrorText(code)) + " (neither back end loads it)";
         return std::string(FmodErrorText(code)) + ": " + why;
     }
 
@@ -225,8 +219,6 @@ std::string PathText(const std::vector<const std::string*>& path)
     return text;
 }
 
-const std::string kHistoryText =
-    "the reader keeps the " + std::to_string(HistorySize) + " most recent documents";
 
 class IssueChecker {
 public:
@@ -283,9 +275,7 @@ private:
     {
         for (const auto& [document, from] : behindError_)
             if (!linked_.count(document) && document != Menu() && document != Help())
-                Warning(document, 1,
-                        "the links to this article are in " + from +
-                            ", which has an error; the reader reaches it once that is mended");
+                Report(document, 1, Said::BehindError, {from});
     }
 
     static std::string Menu() { return StoredMemberName("ARTS/menu.lg2"); }
@@ -297,7 +287,7 @@ private:
             if (!IsDocumentName(e->MemberName) || reached_.count(e->MemberName) ||
                 StoredMemberName(e->MemberName) != e->MemberName)
                 continue;
-            Warning(e->MemberName, 1, "no link reaches this article");
+            Report(e->MemberName, 1, Said::Unreached);
             CheckDocument(e->MemberName, false);
         }
     }
@@ -337,10 +327,7 @@ private:
                 // The help is opened from the menu with H when no link leads there.
                 if (*path.back() != menu) path.push_back(&*reached_.find(menu));
                 std::reverse(path.begin(), path.end());
-                Warning(link->From, link->Line,
-                        "ART: links lead " + std::to_string(HistorySize + 1) +
-                            " documents deep (" + PathText(path) + "); " + kHistoryText +
-                            ", so from the last one Esc no longer leads back to " + *path.front());
+                Report(link->From, link->Line, Said::LinksTooDeep, {PathText(path), *path.front()});
             }
         }
     }
@@ -389,11 +376,7 @@ private:
                     for (size_t i = depth[link.To]; i < path.size(); ++i)
                         cycle.push_back(path[i].Document);
                     cycle.push_back(&link.To);
-                    Warning(
-                        link.From, link.Line,
-                        "ART: links go round (" + PathText(cycle) + "); " + kHistoryText +
-                            ", so after " + std::to_string(HistorySize) +
-                            " steps round Esc no longer leads back to where the reader came in");
+                    Report(link.From, link.Line, Said::LinksGoRound, {PathText(cycle)});
                 }
             }
         }
@@ -455,7 +438,7 @@ bool OutputIsIssueFolder(const char* command, const char* issue, const char* out
     const std::string of = IssueFolderOf(issue);
     const fs::path folder = fs::weakly_canonical(of.empty() ? "." : of, error);
     if (error || fs::weakly_canonical(output, error) != folder || error) return false;
-    std::fprintf(stderr, "mivora-tool: %s: %s is the issue's own folder; nothing written\n",
+    LogLine("mivora-tool: %s: %s is the issue's own folder; nothing written\n",
                  command, PrintableText(output).c_str());
     return true;
 }

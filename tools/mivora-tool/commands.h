@@ -13,6 +13,8 @@
 // and status 1, after the clean-up of every way out.
 [[noreturn]] void ToolError(const std::string& text, const std::string& path = {},
                             const std::string& reason = {});
+// "W x H", as the tool's messages give a picture's size.
+std::string SizeText(int32_t width, int32_t height);
 // A path given on the command line that does not exist is named as such (a ToolError).
 void RequireExisting(const char* path);
 

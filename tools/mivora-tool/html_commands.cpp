@@ -21,14 +21,15 @@
 #include <vector>
 
 #include "article/article.h"
+#include "check/diagnose.h"
 #include "commands.h"
 #include "core/fatal.h"
 #include "data/archive.h"
 #include "html.h"
 #include "output.h"
 #include "core/printable.h"
+#include "platform/log.h"
 #include "platform/picture_writer.h"
-#include "check/diagnose.h"
 #include "viewer/panel.h"
 #include "viewer/viewer.h"
 
@@ -310,10 +311,10 @@ private:
             std::string why;
             const std::vector<uint8_t> bytes = fonts_.Encode(font, &why);
             if (bytes.empty())
-                std::fprintf(stderr,
-                             "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
-                             "browser's faces\n",
-                             font.File.c_str(), why.c_str());
+                LogLine(
+                    "mivora-tool: html: cannot ship %s (%s); its text falls back to the "
+                    "browser's faces\n",
+                    font.File.c_str(), why.c_str());
             else
                 out_->Write("fonts/" + name + ".woff2", bytes);
         }
@@ -330,8 +331,7 @@ private:
                 licence = fs::path(file).parent_path() / "copyright";
             }
             if (package.empty() || !fs::exists(licence, error)) {
-                std::fprintf(stderr, "mivora-tool: no licence found for %s; add it to fonts/\n",
-                             file.c_str());
+                LogLine("mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
                 continue;
             }
             if (!packages.insert(package).second) continue;
@@ -493,7 +493,13 @@ private:
                 // a row meet at what lies between them.
                 const bool spaced = last->Text[last->Length - 1] == ' ' || line.Text[0] == ' ';
                 const bool newRow = line.Top != last->Top;
-                between = !spaced && (newRow || line.Left > last->Right) ? " " : "<wbr>";
+                // In the reading view a link is a box of its own, which drops the spaces at its
+                // ends: rows that meet where a link begins or ends get a space of the reading
+                // view's own between the boxes (the paragraph's spaces have no size there).
+                const bool linkEdge = newRow && href != openHref;
+                between = linkEdge                                       ? "<span class=\"w\">&nbsp;</span> "
+                          : !spaced && (newRow || line.Left > last->Right) ? " "
+                                                                           : "<wbr>";
             } else {
                 head = &line;
                 flow = 0;
@@ -692,6 +698,7 @@ private:
 .k span{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 .g{display:none}
 .g0{display:block}
+.w{display:none}
 )";
         for (const auto& [rule, name] : fontClasses_) css += "." + name + "{" + rule + "}\n";
         // The reading view: one column of text at a readable size, pictures to the width, the
@@ -707,6 +714,7 @@ private:
 .s{position:static !important;white-space:normal;font-size:max(16px,var(--z,16px));line-height:1.45 !important;word-spacing:normal !important;letter-spacing:normal !important}
 .b{font-family:monospace;font-size:16px;padding:0 !important;background:none !important;color:var(--c) !important}
 .e::after{content:" "}
+.w{display:inline;font-size:16px}
 .l{display:inline-block;min-width:24px;min-height:24px;pointer-events:auto}
 .l:focus-visible{outline:2px solid #fff}
 .p{position:static !important;display:block;width:fit-content;max-width:100%;min-width:24px;min-height:24px;margin:8px 0}
@@ -766,7 +774,7 @@ int WriteEdition(const char* issue, const char* output, const std::string& lang,
     std::vector<std::string> documents;
     // The check's errors are what would stop the reader; the warnings are worth seeing too.
     if (CheckIssue(nullptr, &documents) > 0) {
-        std::fprintf(stderr, "mivora-tool: html: the issue has errors; nothing written\n");
+        LogLine("mivora-tool: html: the issue has errors; nothing written\n");
         return 1;
     }
     SetFatalErrorThrows(false);
@@ -816,26 +824,26 @@ int ToolHtml(int argc, char** argv)
     if (::lstat(paths[1], &st) == 0 && S_ISDIR(st.st_mode)) {
         plat::OutputFolder folder;
         if (!folder.Open(paths[1], &why)) {
-            std::fprintf(stderr, "mivora-tool: html: cannot use the folder %s: %s\n",
+            LogLine("mivora-tool: html: cannot use the folder %s: %s\n",
                          PrintableText(paths[1]).c_str(), why.c_str());
             return 1;
         }
         return WriteEdition(paths[0], paths[1], lang, folder, "", cp437);
     }
     if (errno = 0, ::lstat(paths[1], &st) == 0 && !S_ISLNK(st.st_mode)) {
-        std::fprintf(stderr, "mivora-tool: html: %s is not a folder\n", PrintableText(paths[1]).c_str());
+        LogLine("mivora-tool: html: %s is not a folder\n", PrintableText(paths[1]).c_str());
         return 1;
     }
     StagedFolder staged;
     if (!staged.Begin(paths[1], &why)) {
-        std::fprintf(stderr, "mivora-tool: html: cannot make the folder %s: %s\n",
+        LogLine("mivora-tool: html: cannot make the folder %s: %s\n",
                      PrintableText(paths[1]).c_str(), why.c_str());
         return 1;
     }
     if (const int status = WriteEdition(paths[0], paths[1], lang, staged.Folder(), "", cp437); status != 0)
         return status;
     if (!staged.Finish(&why)) {
-        std::fprintf(stderr, "mivora-tool: html: cannot make the folder %s: %s\n",
+        LogLine("mivora-tool: html: cannot make the folder %s: %s\n",
                      PrintableText(paths[1]).c_str(), why.c_str());
         return 1;
     }

@@ -8,6 +8,7 @@
 
 #include "core/printable.h"
 #include "html.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string Hash(const void* data, size_t size)
 
 void EditionFolder::Fail(const std::string& what, const std::string& why)
 {
-    std::fprintf(stderr, "mivora-tool: html: %s%s%s\n", PrintableText(what).c_str(),
+    LogLine("mivora-tool: html: %s%s%s\n", PrintableText(what).c_str(),
                  why.empty() ? "" : ": ", why.c_str());
     throw Failed{};
 }
@@ -96,7 +97,7 @@ void EditionFolder::SayReplacedLinks()
         const std::string& link = links[linksSaid_];
         const bool file = link.size() > prefix_.size() && OwnName(link.substr(prefix_.size())) &&
                           folder_.KindOf(link) == plat::EntryKind::File;
-        std::fprintf(stderr, "mivora-tool: html: replaced the link %s/%s%s\n",
+        LogLine("mivora-tool: html: replaced the link %s/%s%s\n",
                      PrintableText(shown_).c_str(),
                      PrintableText(link.substr(std::min(link.size(), prefix_.size()))).c_str(),
                      file ? "" : " with a folder");
@@ -130,12 +131,12 @@ void EditionFolder::Finish()
         std::string bytes, why;
         if (folder_.KindOf(path) != plat::EntryKind::File) continue;
         if (!folder_.Read(path, kLargestFile, &bytes) || Hash(bytes.data(), bytes.size()) != hash) {
-            std::fprintf(stderr, "mivora-tool: html: %s/%s changed since the edition wrote it; left alone\n",
+            LogLine("mivora-tool: html: %s/%s changed since the edition wrote it; left alone\n",
                          PrintableText(shown_).c_str(), PrintableText(name).c_str());
             continue;
         }
         if (!folder_.Remove(path, &why))
-            std::fprintf(stderr, "mivora-tool: html: cannot remove %s/%s: %s\n",
+            LogLine("mivora-tool: html: cannot remove %s/%s: %s\n",
                          PrintableText(shown_).c_str(), PrintableText(name).c_str(), why.c_str());
     }
     // A folder of ours that this edition does not need goes once it is empty.
@@ -158,7 +159,7 @@ void EditionFolder::Finish()
                 (folder.empty() && used.count(entry) &&
                  folder_.KindOf(prefix_ + entry) == plat::EntryKind::Folder))
                 continue;
-            std::fprintf(stderr, "mivora-tool: html: %s/%s is not part of the edition; left alone\n",
+            LogLine("mivora-tool: html: %s/%s is not part of the edition; left alone\n",
                          PrintableText(shown_).c_str(), PrintableText(full).c_str());
         }
     };

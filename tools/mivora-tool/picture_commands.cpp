@@ -19,11 +19,6 @@ bool EndsWith(const std::string& text, const char* tail)
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-std::string SizeText(int32_t width, int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 void PutLe32(std::vector<uint8_t>* out, int32_t value)
 {
     const auto v = static_cast<uint32_t>(value);
@@ -31,6 +26,11 @@ void PutLe32(std::vector<uint8_t>* out, int32_t value)
 }
 
 }  // namespace
+
+std::string SizeText(int32_t width, int32_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 
 int ToolPicture(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-// mivora-tool publish ISSUE OUTDIR: one folder for any static web host. The web reader (built
+// mivora-tool publish ISSUE OUTDIR [--title TEXT]: one folder for any static web host. The web reader (built
 // by `make web`, installed under share/mivora/web), the issue's archive and tunes beside it,
 // the web edition under text/, files.json for the page, a gzip copy of every file that gains
 // from one, and a README on hosting.
@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "core/printable.h"
 #include "output.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The reader's program files, as the page and files.json name them.
-const char* const kProgram[] = {"mivora.js", "mivora.worker.js", "mivora.wasm", "mivora.data"};
+const char* const kProgram[] = {"mivora.js", "mivora.wasm", "mivora.data"};
 // The largest file a site holds (an archive is smaller).
 constexpr uint64_t kLargestFile = uint64_t(0x7FFFFFFF);
 // The build's own issue beside the reader (and its compressed copies), and what publish
@@ -92,7 +94,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path)
     return bytes;
 }
 
-// The site being built, and the names and sizes of what it holds.
+// The site being built: a write that fails ends the command, and the folder goes with it.
 struct Site {
     plat::OutputFolder& Folder;
     std::string Shown;  // OUTDIR, for the lines
@@ -143,6 +145,71 @@ void Precompress(Site& site, const std::string& folder)
     }
 }
 
+// The page and its manifest carry the issue's name: `title` is HTML text (as the edition's
+// <title> holds it). The launcher drawn in the page keeps its own caption.
+std::string Unescaped(std::string html)
+{
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, text] : entities)
+        for (size_t at = 0; (at = html.find(entity, at)) != std::string::npos; at += std::strlen(text))
+            html.replace(at, std::strlen(entity), text);
+    return html;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<uint8_t> Named(const std::string& file, const std::vector<uint8_t>& bytes,
+                           const std::string& title)
+{
+    std::string text(bytes.begin(), bytes.end());
+    if (file == "index.html") {
+        text = Replaced(text, "<title>Mivora</title>", "<title>" + title + "</title>");
+        text = Replaced(text, "<h1>Mivora</h1>", "<h1>" + title + "</h1>");
+    } else if (file == "manifest.webmanifest") {
+        const std::string name = Quoted(Unescaped(title));
+        text = Replaced(text, "\"name\": \"Mivora\"", "\"name\": " + name);
+        text = Replaced(text, "\"short_name\": \"Mivora\"", "\"short_name\": " + name);
+        text = Replaced(text, "\"description\": \"The disk magazine Mivora, read in the browser.\"",
+                        "\"description\": " +
+                            Quoted(Unescaped(title) + ": the disk magazine, read in the browser."));
+    } else {
+        return bytes;
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// TEXT given on the command line (UTF-8) as HTML text.
+std::string HtmlText(const std::string& text)
+{
+    std::string html;
+    for (char c : text) {
+        switch (c) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '"': html += "&quot;"; break;
+        default: html += c;
+        }
+    }
+    return html;
+}
+
+// The edition's own contents page names the issue: its <title>.
+std::string EditionTitle(const plat::OutputFolder& folder)
+{
+    std::string page;
+    folder.Read("text/index.html", kLargestFile, &page);
+    const size_t begin = page.find("<title>"), end = page.find("</title>");
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return "Mivora";
+    return page.substr(begin + 7, end - begin - 7);
+}
+
 const char kReadme[] =
     "This folder is one issue of Mivora for the web: copy all of it, as it is, to any static\n"
     "web host (GitHub Pages, Netlify, an nginx or Apache folder, ...) and open index.html.\n"
@@ -150,16 +217,12 @@ const char kReadme[] =
     "- index.html is the magazine, the reader compiled to WebAssembly, with the issue\n"
     "  (mivora.rs) and its tunes beside it. text/ is the same issue as plain web pages, for\n"
     "  every browser and for search engines; the magazine's page links to it.\n"
-    "- The host needs no special setup. The reader runs on threads, which browsers allow only\n"
-    "  to pages served over https:// (or from localhost): its service worker (sw.js) adds the\n"
-    "  two headers that need (Cross-Origin-Opener-Policy: same-origin,\n"
-    "  Cross-Origin-Embedder-Policy: require-corp) and the page loads once more on the first\n"
-    "  visit. A host that sends them itself saves that reload.\n"
-    "- The service worker also keeps the reader and the issue, so a reader who has opened it\n"
-    "  once can read it again offline; the web app manifest lets it be installed.\n"
-    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br): hosts\n"
-    "  that serve such copies (nginx gzip_static, Apache with MultiViews) save the readers\n"
-    "  more than half the download; the others compress on their own or send them as they are.\n"
+    "- The host needs no special setup: no headers, no compression. The service worker\n"
+    "  (sw.js) keeps the reader and the issue, so a reader who has opened it once can read it\n"
+    "  again offline; the web app manifest lets it be installed.\n"
+    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br). The\n"
+    "  page fetches the copies of the program and the issue (files.json names them) and\n"
+    "  unpacks them itself, so they come compressed from any host.\n"
     "- Opened straight from the disk (file://) the magazine cannot run; try it locally with\n"
     "  `python3 -m http.server` in this folder and http://localhost:8000/.\n";
 
@@ -167,13 +230,25 @@ const char kReadme[] =
 
 int ToolPublish(int argc, char** argv)
 {
-    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them.
-    const bool cp437 = argc == 3 && !std::strcmp(argv[2], "--cp437");
-    if (argc != 2 && !cp437) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
+    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them. --title
+    // TEXT: the page's name, instead of the title of the issue's contents page.
+    bool cp437 = false, titled = false;
+    std::string title;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (!std::strcmp(argv[i], "--cp437")) {
+            cp437 = true;
+        } else if (!std::strcmp(argv[i], "--title") && i + 1 < argc && argv[i + 1][0]) {
+            titled = true;
+            title = HtmlText(argv[++i]);
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437] [--title TEXT]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
-        std::fprintf(
-            stderr,
+        LogLine(
             "mivora-tool: publish: the web reader is not built. Build it with `make web` in the "
             "source tree (it lands in build/web beside build/mivora-tool), or install Mivora from "
             "a build made after `make web` (share/mivora/web). Nothing written.\n");
@@ -184,7 +259,7 @@ int ToolPublish(int argc, char** argv)
     struct stat st;
     if (::lstat(argv[1], &st) == 0 && !S_ISLNK(st.st_mode) &&
         (!S_ISDIR(st.st_mode) || !fs::is_empty(argv[1], error))) {
-        std::fprintf(stderr, "mivora-tool: publish: %s is not empty; nothing written\n",
+        LogLine("mivora-tool: publish: %s is not empty; nothing written\n",
                      PrintableText(shown).c_str());
         return 1;
     }
@@ -202,11 +277,16 @@ int ToolPublish(int argc, char** argv)
         status != 0)
         return status;
 
-    // The reader's own files; the build's sample issue stays behind.
+    // The reader's own files, the page named after the issue; the build's sample issue stays
+    // behind, and so do the page's compressed copies, made anew below.
+    if (!titled) title = EditionTitle(site.Folder);
     for (const auto& entry : fs::recursive_directory_iterator(reader)) {
         const std::string relative = fs::relative(entry.path(), reader).generic_string();
-        if (entry.is_regular_file() && !IsIssueFile(fs::path(relative).filename().string()))
-            site.Write(relative, ReadAll(entry.path()));
+        const bool named = relative == "index.html" || relative == "manifest.webmanifest";
+        if (!entry.is_regular_file() || IsIssueFile(fs::path(relative).filename().string()) ||
+            (relative.rfind("index.html.", 0) == 0 || relative.rfind("manifest.webmanifest.", 0) == 0))
+            continue;
+        site.Write(relative, named ? Named(relative, ReadAll(entry.path()), title) : ReadAll(entry.path()));
     }
 
     // The issue: its archive (a folder is packed as check packs it) and, from its folder, the
@@ -228,18 +308,18 @@ int ToolPublish(int argc, char** argv)
         const fs::path real = fs::canonical(entry.path(), error);
         const fs::path inside = real.lexically_relative(root);
         if (error || (entry.is_symlink(error) && (inside.empty() || *inside.begin() == ".."))) {
-            std::fprintf(stderr, "mivora-tool: skipped %s: link leaves the directory\n",
+            LogLine("mivora-tool: skipped %s: link leaves the directory\n",
                          PrintableText(entry.path().string()).c_str());
             continue;
         }
         if (!fs::is_regular_file(real, error)) {
-            std::fprintf(stderr, "mivora-tool: skipped %s: not a regular file\n",
+            LogLine("mivora-tool: skipped %s: not a regular file\n",
                          PrintableText(entry.path().string()).c_str());
             continue;
         }
         const std::vector<uint8_t> bytes = ReadAll(entry.path());
         site.Write(name, bytes);
-        if (tune) issueFiles[name] = bytes.size();
+        issueFiles[name] = bytes.size();  // the page loads only what files.json lists
     }
     std::string listing = "{\n \"program\": {";
     for (const char* name : kProgram) {
@@ -251,10 +331,27 @@ int ToolPublish(int argc, char** argv)
     listing += "\n },\n \"issue\": {\n  \"mivora.rs\": " + std::to_string(archive.size());
     for (const auto& [name, size] : issueFiles)
         listing += ",\n  " + Quoted(name) + ": " + std::to_string(size);
-    listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
-    site.Write("files.json", std::vector<uint8_t>(listing.begin(), listing.end()));
     site.Write("README.txt", std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
     Precompress(site, "");
+    // The gzip copies the page fetches and unpacks itself: those that save a tenth or more.
+    listing += "\n },\n \"gzip\": {";
+    bool first = true;
+    for (const std::string& name : site.Folder.List("")) {
+        const bool loaded = IsIssueFile(name) || std::find(std::begin(kProgram), std::end(kProgram),
+                                                           name) != std::end(kProgram);
+        std::string bytes, packed;
+        if (!loaded || name == "mivora.cfg" || name.ends_with(".gz") || name.ends_with(".br") ||
+            site.Folder.KindOf(name) != plat::EntryKind::File ||
+            !site.Folder.Read(name, kLargestFile, &bytes) ||
+            !site.Folder.Read(name + ".gz", kLargestFile, &packed) ||
+            packed.size() * 10 >= bytes.size() * 9)
+            continue;
+        listing += std::string(first ? "\n  " : ",\n  ") + Quoted(name) + ": " +
+                   std::to_string(packed.size());
+        first = false;
+    }
+    listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
+    site.Write("files.json", std::vector<uint8_t>(listing.begin(), listing.end()));
     if (!staged.Finish(&why)) ToolError("Cannot make folder !", shown, why);
     std::printf(
         "publish: %s holds the issue for the web; open %s/index.html through a web server\n",

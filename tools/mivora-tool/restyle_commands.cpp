@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "data/gif.h"
 #include "data/picture.h"
 #include "image.h"
+#include "platform/files.h"
 #include "platform/picture_writer.h"
 #include "viewer/panel.h"
 
@@ -34,7 +33,8 @@ constexpr int kGridWidth = 1 + kCellsAcross * kPitchX;
 constexpr int kGridHeight = 1 + kCellsAcross * kPitchY;
 constexpr uint8_t kGridColour[3] = {0x30, 0x48, 0x80};
 
-bool EndsWith(const std::string& text, const char* tail)
+// A name ends in `tail` (lower case), the name in any case.
+bool EndsWithIgnoringCase(const std::string& text, const char* tail)
 {
     const size_t n = std::strlen(tail);
     if (text.size() < n) return false;
@@ -46,18 +46,26 @@ bool EndsWith(const std::string& text, const char* tail)
     return true;
 }
 
+// An author's picture or font: a regular file (a FIFO would hang the read), at most what the
+// largest picture the reader takes could need.
 std::vector<uint8_t> ReadInput(const char* path)
 {
     RequireExisting(path);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) ToolError("Cannot read file !", path, std::strerror(errno));
+    std::string why;
+    std::FILE* in = plat::OpenRegularStream(path, &why);
+    if (!in) ToolError("Cannot read file !", path, why);
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
+        bytes.insert(bytes.end(), block, block + n);
+        if (bytes.size() > size_t(kMaxPicturePixels) * 4)
+            ToolError("Cannot read file !", path, "too large for a picture of the reader's");
+    }
+    const bool failed = std::ferror(in);
+    std::fclose(in);
+    if (failed) ToolError("Cannot read file !", path, std::strerror(errno));
     return bytes;
-}
-
-std::string SizeText(int32_t width, int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 // A PNG of the author's as the reader decodes one, `width` x `height` or refused.
@@ -154,6 +162,21 @@ void FontFromPng(const char* in, const char* out)
     WriteFile(out, font);
 }
 
+// A member and its picture, told apart by their extensions: MEMBER to .png, or .png to MEMBER.
+int ConvertEitherWay(int argc, char** argv, const char* member,
+                     void (*toPng)(const char*, const char*),
+                     void (*fromPng)(const char*, const char*), const char* usage)
+{
+    if (argc != 2) ToolError(usage);
+    if (EndsWithIgnoringCase(argv[0], member) && EndsWithIgnoringCase(argv[1], ".png"))
+        toPng(argv[0], argv[1]);
+    else if (EndsWithIgnoringCase(argv[0], ".png") && EndsWithIgnoringCase(argv[1], member))
+        fromPng(argv[0], argv[1]);
+    else
+        ToolError(usage);
+    return 0;
+}
+
 }  // namespace
 
 int ToolLit(int argc, char** argv)
@@ -213,24 +236,12 @@ int ToolHighlights(int argc, char** argv)
 
 int ToolMap(int argc, char** argv)
 {
-    if (argc != 2) ToolError("Usage: mivora-tool map IN OUT  (a .gif to a .png, or back)");
-    if (EndsWith(argv[0], ".gif") && EndsWith(argv[1], ".png"))
-        MapToPng(argv[0], argv[1]);
-    else if (EndsWith(argv[0], ".png") && EndsWith(argv[1], ".gif"))
-        MapFromPng(argv[0], argv[1]);
-    else
-        ToolError("Usage: mivora-tool map IN OUT  (a .gif to a .png, or back)");
-    return 0;
+    return ConvertEitherWay(argc, argv, ".gif", MapToPng, MapFromPng,
+                            "Usage: mivora-tool map IN OUT  (a .gif to a .png, or back)");
 }
 
 int ToolFont(int argc, char** argv)
 {
-    if (argc != 2) ToolError("Usage: mivora-tool font IN OUT  (a .fnt to a .png, or back)");
-    if (EndsWith(argv[0], ".fnt") && EndsWith(argv[1], ".png"))
-        FontToPng(argv[0], argv[1]);
-    else if (EndsWith(argv[0], ".png") && EndsWith(argv[1], ".fnt"))
-        FontFromPng(argv[0], argv[1]);
-    else
-        ToolError("Usage: mivora-tool font IN OUT  (a .fnt to a .png, or back)");
-    return 0;
+    return ConvertEitherWay(argc, argv, ".fnt", FontToPng, FontFromPng,
+                            "Usage: mivora-tool font IN OUT  (a .fnt to a .png, or back)");
 }

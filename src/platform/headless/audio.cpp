@@ -77,7 +77,7 @@ void WriteOut(const int16_t* stereo, int frames)
         g_wav = std::fopen(path.c_str(), "wb");
         if (!g_wav) {
             g_wavFailed = true;
-            LogLine(LogChannel::Platform, "replay: cannot write %s\n", path.c_str());
+            LogLine("replay: cannot write %s\n", path.c_str());
             return;
         }
         uint8_t header[44];

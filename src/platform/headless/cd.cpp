@@ -22,9 +22,9 @@ int Tracks() { return g_trayOpen ? 0 : headless::Options.cdTracks; }
 void Report(const char* operation, int track = 0)
 {
     if (track > 0)
-        LogLine(LogChannel::Platform, "replay: CD %s %d\n", operation, track);
+        LogLine("replay: CD %s %d\n", operation, track);
     else
-        LogLine(LogChannel::Platform, "replay: CD %s\n", operation);
+        LogLine("replay: CD %s\n", operation);
 }
 }  // namespace
 

@@ -27,7 +27,7 @@ State& S()
 
 [[noreturn]] void EndRun(int status, const std::string& line)
 {
-    LogLine(LogChannel::Platform, "replay: %s\n", line.c_str());
+    LogLine("replay: %s\n", line.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     FinishAudio();
@@ -49,7 +49,14 @@ using namespace headless;
 
 namespace {
 
-bool IsMainThread() { return std::this_thread::get_id() == S().mainThread; }
+bool IsMainThread()
+{
+#if MIVORA_ONE_THREAD
+    return !OnWorker();
+#else
+    return std::this_thread::get_id() == S().mainThread;
+#endif
+}
 
 // The worker waits until the main thread has delivered every message that may go now.
 void Park(State& s, std::unique_lock<std::mutex>& lock)
@@ -133,13 +140,10 @@ std::string OneLine(const char* text)
 void MessageBox(const char* caption, const char* text)
 {
     if (headless::MessageBoxWriter) return headless::MessageBoxWriter(caption, text);
-    LogLine(LogChannel::Platform, "replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
+    LogLine("replay: MESSAGEBOX %s: %s\n", caption, OneLine(text).c_str());
 }
 int ShowCursor(bool show) { return show ? ++S().cursorCount : --S().cursorCount; }
-void ShellOpen(const char* target)
-{
-    LogLine(LogChannel::Platform, "replay: OPEN %s\n", OneLine(target).c_str());
-}
+void ShellOpen(const char* target) { LogLine("replay: OPEN %s\n", OneLine(target).c_str()); }
 void FileSaved(const std::string&) {}
 void ReadingHistory(int) {}
 

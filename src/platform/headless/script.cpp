@@ -165,7 +165,7 @@ void RunScript(State& s)
                 std::string why;
                 const std::string path = SaveScreenshot(s.frame.data(), why);
                 const std::string line = path.empty() ? "failed: " + why : path;
-                LogLine(LogChannel::Platform, "replay: SCREENSHOT %s\n", line.c_str());
+                LogLine("replay: SCREENSHOT %s\n", line.c_str());
             }
             s.heldKey = op.a;
             Post(s, IsSystemKey(op.a) ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uintptr_t>(op.a), 1);

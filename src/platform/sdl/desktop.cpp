@@ -14,11 +14,11 @@ void MessageBox(const char* caption, const char* text)
 {
     const bool error = std::strcmp(caption, "ERROR") == 0;
     // An error goes to stderr as well, where a terminal or the session's log keeps it.
-    if (error) LogLine(LogChannel::Platform, "%s: %s\n", caption, text);
+    if (error) LogLine("%s: %s\n", caption, text);
     Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(flags, caption, text, sdl::MainWindow()) != 0 && !error) {
         // No display to show it on: the text still reaches the reader.
-        LogLine(LogChannel::Platform, "%s: %s\n", caption, text);
+        LogLine("%s: %s\n", caption, text);
     }
 }
 

@@ -110,9 +110,9 @@ void SaveShownFrame()
     std::string error;
     const std::string path = SaveScreenshot(frame.data(), error);
     if (path.empty())
-        LogLine(LogChannel::Platform, "mivora: screenshot not saved: %s\n", error.c_str());
+        LogLine("mivora: screenshot not saved: %s\n", error.c_str());
     else
-        LogLine(LogChannel::Platform, "mivora: screenshot saved as %s\n", path.c_str());
+        LogLine("mivora: screenshot saved as %s\n", path.c_str());
     if (!path.empty()) FileSaved(path);
 }
 
@@ -194,7 +194,7 @@ void WaitForFramePeriod()
     const auto now = std::chrono::steady_clock::now();
     const auto due = s.lastFrame + s.period;
     if (now < due) {
-        std::this_thread::sleep_until(due);
+        SleepUntil(due);
         s.lastFrame = due;
     } else {
         s.lastFrame = now;

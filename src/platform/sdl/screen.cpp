@@ -2,6 +2,7 @@
 // Alt+Enter; the message loop waits in SDL. The browser's counterparts are in
 // platform/web/canvas.cpp.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
@@ -39,6 +40,9 @@ void EnterFullscreen()
 
 SDL_Window* MakeMainWindow(bool windowed)
 {
+    // Controllers are read where something wakes anyway (PollControllers, WaitEvent): SDL's
+    // own wait would read them every millisecond while one is plugged in.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     State& s = S();
     DefaultWindowSize(s.windowWidth, s.windowHeight);
     // High-DPI displays get the full drawable size.
@@ -80,12 +84,39 @@ void ShowScaling()
     Redraw();
 }
 
-bool WaitEvent(SDL_Event& event) { return SDL_WaitEvent(&event) != 0; }
+// While the reader runs its worker reads the controllers; a dialog has none beside it and
+// reads them itself: once a frame while one is plugged in, else (to see one plugged in) at
+// each event, as SDL's own wait did.
+bool WaitEvent(SDL_Event& event)
+{
+    constexpr int PadPollMs = 16;
+    if (S().loopRunning) return SDL_WaitEvent(&event) != 0;
+    while (SDL_NumJoysticks() > 0) {
+        if (SDL_WaitEventTimeout(&event, PadPollMs)) return true;
+        SDL_GameControllerUpdate();
+    }
+    const bool got = SDL_WaitEvent(&event) != 0;
+    SDL_GameControllerUpdate();
+    return got;
+}
+
+// The worker's waits come once a frame or more often; the controllers are read at most every
+// few milliseconds, and what changed comes to the main thread as SDL's events.
+void PollControllers()
+{
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last;
+    const Clock::time_point now = Clock::now();
+    if (now - last < std::chrono::milliseconds(8)) return;
+    last = now;
+    SDL_GameControllerUpdate();
+}
 
 // SDL's wait wakes by itself.
 void WakeMainThread() {}
 
-// The worker composes every frame: the live preview and the CD are polled on the way.
+// The worker composes every frame: the live preview, the CD and the game controllers are
+// polled on the way.
 std::chrono::milliseconds IdleFrameWait() { return std::chrono::milliseconds(0); }
 
 }  // namespace plat::sdl

@@ -18,6 +18,7 @@
 #include "platform/input_queue.h"
 #include "platform/platform.h"
 #include "platform/scaling.h"
+#include "platform/worker.h"
 
 namespace plat::sdl {
 
@@ -37,7 +38,7 @@ enum UserCode {
 
 struct State {
     std::mutex lock;
-    std::condition_variable changed;
+    Condition changed;
     std::thread::id mainThread;
     Uint32 userEvent = 0;
     bool videoUp = false;
@@ -115,12 +116,17 @@ bool EnsureVideo(std::string& error);
 // a dialog runs its own loop; true when the event was one of them.
 bool HandleOwnEvent(const SDL_Event& event);
 
+// Worker, at each of its waits: the game controllers read, what changed queued as SDL's
+// events (on a desktop; a browser's message loop reads them itself).
+void PollControllers();  // screen.cpp, web/canvas.cpp
 // The worker at one of its sync points for as long as this lives. Any thread.
 class SyncPoint {
 public:
     SyncPoint() : worker_(!IsMainThread())
     {
-        if (worker_ && S().input.Arrive()) PushUser(InputReady);
+        if (!worker_) return;
+        PollControllers();
+        if (S().input.Arrive()) PushUser(InputReady);
     }
     ~SyncPoint()
     {

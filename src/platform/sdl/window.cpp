@@ -23,8 +23,7 @@ void ToggleScaling()
     State& s = S();
     s.scaling = s.scaling == Scaling::Sharp ? Scaling::Smooth : Scaling::Sharp;
     if (!SaveScaling(s.scaling))
-        LogLine(LogChannel::Platform, "mivora: cannot remember the scaling in %s\n",
-                ScalingFile().c_str());
+        LogLine("mivora: cannot remember the scaling in %s\n", ScalingFile().c_str());
     ShowScaling();
 }
 

@@ -20,7 +20,7 @@ namespace plat {
 // the magazine has stopped, why, and how to go on.
 void MessageBox(const char* caption, const char* text)
 {
-    LogLine(LogChannel::Platform, "%s: %s\n", caption, text);
+    LogLine("%s: %s\n", caption, text);
     MAIN_THREAD_EM_ASM({ Module.showMessage(UTF8ToString($0), UTF8ToString($1)); }, caption, text);
 }
 
