@@ -66,4 +66,37 @@ for words in ("Hello Again\n", "December morning\n"):
         print("html reading: the copy lacks %r: %r" % (words, copied[:300]))
 sys.exit(1 if failed else 0)
 PY
+# Rows that end and begin in links keep a space between them on the phone, where a link is a
+# box of its own: a page of link rows alone, as a list of tunes is.
+mkdir "$work/rows"
+"$tool" list "$build/issue/mivora.rs" | cut -f1 | while read -r name; do
+    mkdir -p "$work/rows/$(dirname "$name")"
+    "$tool" extract "$build/issue/mivora.rs" "$name" "$work/rows/$name"
+done
+printf '<#FTNM=Arial#><#FTSZ=9, 20#><#FTPE=NORM#><#COLR=E0D8C4#>Tunes:\r\n%s\r\n%s\r\n%s\r\n' \
+    '<#SELC=URL:https://example.org/a#>City Lights <#ENDS#>' '<#SELC=URL:https://example.org/b#>Night<#ENDS#>' \
+    ' <#SELC=URL:https://example.org/c#>Dawn<#ENDS#>' > "$work/rows/ARTS/help.txt"
+"$tool" html "$work/rows" "$work/rows-site" > /dev/null 2>&1 || fail "the page of link rows: status $?"
+"$python" - "$source/tests/e2e" "$work/rows-site/arts-help.txt.html" <<'PY' || exit 1
+import sys, time
+sys.path.insert(0, sys.argv[1])
+from devtools import Chromium
+with Chromium(390, 844) as browser:
+    browser.call('Emulation.setDeviceMetricsOverride', width=390, height=844, deviceScaleFactor=3, mobile=True)
+    browser.call('Page.navigate', url='file://' + sys.argv[2])
+    end = time.time() + 60
+    while not browser.evaluate("document.readyState == 'complete' && document.querySelectorAll('.q .l').length"):
+        if time.time() > end:
+            sys.exit('html reading: the page of link rows did not load')
+        time.sleep(0.2)
+    gaps = browser.evaluate("""(() => { const links = [...document.querySelectorAll('.q .l')], gaps = [];
+        for (let i = 0; i + 1 < links.length; i++) {
+            const a = links[i].getBoundingClientRect(), b = links[i + 1].getBoundingClientRect();
+            gaps.push([links[i].innerText, links[i + 1].innerText, Math.abs(a.top - b.top) < 2 ? b.left - a.right : null]);
+        }
+        return gaps; })()""")
+bad = [gap for gap in gaps if gap[2] is not None and gap[2] < 3]
+if len(gaps) != 2 or bad:
+    sys.exit(f'html reading: on the phone the link rows run together: {gaps}')
+PY
 echo "html reading: all pages pass"

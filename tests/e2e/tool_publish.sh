@@ -25,7 +25,7 @@ grep -q 'make web' "$work/why" || fail "without the web reader it does not say h
 # A stand-in reader beside the tool, with a sample issue of its own that must stay behind.
 reader=$work/alone/bin/web
 mkdir -p "$reader/icons"
-for name in index.html sw.js manifest.webmanifest mivora.js mivora.worker.js mivora.wasm mivora.data; do
+for name in index.html sw.js manifest.webmanifest mivora.js mivora.wasm mivora.data; do
     head -c 3000 /dev/urandom | base64 > "$reader/$name"
 done
 echo png > "$reader/icons/48.png"
@@ -36,7 +36,7 @@ tool=$work/alone/bin/mivora-tool
 
 "$tool" publish "$archive" "$work/out" > "$work/lines" || fail "publish failed: $(cat "$work/lines")"
 out=$work/out
-for name in index.html sw.js manifest.webmanifest mivora.js mivora.worker.js mivora.wasm mivora.data icons/48.png; do
+for name in index.html sw.js manifest.webmanifest mivora.js mivora.wasm mivora.data icons/48.png; do
     cmp -s "$reader/$name" "$out/$name" || fail "$name is not the reader's"
 done
 cmp -s "$archive" "$out/mivora.rs" || fail "mivora.rs is not the issue's archive"
@@ -136,6 +136,37 @@ ln -s "$work/elsewhere" "$work/linked"
 # A folder that holds an archive and no sources (the build's issue/) is that archive.
 "$tool" publish "$build/issue" "$work/release" > /dev/null 2> "$work/why" || fail "the build's issue folder: $(cat "$work/why")"
 cmp -s "$archive" "$work/release/mivora.rs" || fail "the build's issue folder was not taken as its archive"
+
+# The page and its manifest carry the issue's name: the title of its contents page, or
+# --title TEXT; the settings beside the issue are listed for the page to load.
+mkdir -p "$work/named/bin/web"
+cp "$build/mivora-tool" "$work/named/bin/"
+cp -r "$reader/." "$work/named/bin/web/"
+printf '<head><title>Mivora</title></head><div><h1>Mivora</h1><canvas></canvas></div>\n' > "$work/named/bin/web/index.html"
+printf '{\n  "name": "Mivora",\n  "short_name": "Mivora",\n  "description": "The disk magazine Mivora, read in the browser.",\n  "display": "fullscreen"\n}\n' \
+    > "$work/named/bin/web/manifest.webmanifest"
+cp "$archive" "$work/named/mivora.rs"
+printf 'settings' > "$work/named/mivora.cfg"
+for title in '' 'Night & "Day" <2>'; do
+    rm -rf "$work/named/site"
+    "$work/named/bin/mivora-tool" publish "$work/named/mivora.rs" "$work/named/site" ${title:+--title "$title"} > /dev/null 2>&1 ||
+        fail "publish ${title:+--title $title}: status $?"
+    /usr/bin/python3 - "$work/named/site" "$title" <<'PY' || fail "the page is not named after the issue (${title:-its contents page})"
+import html, json, os, re, sys
+site, title = sys.argv[1], sys.argv[2]
+edition = open(os.path.join(site, 'text/index.html'), encoding='utf-8').read()
+want = title or html.unescape(re.search('<title>(.*?)</title>', edition).group(1))
+assert want and want != 'Mivora', want
+page = open(os.path.join(site, 'index.html'), encoding='utf-8').read()
+assert f'<title>{html.escape(want, quote=False)}</title>' in page.replace('&quot;', '"'), page
+assert f'<h1>{html.escape(want, quote=False)}</h1>' in page.replace('&quot;', '"'), page
+manifest = json.load(open(os.path.join(site, 'manifest.webmanifest'), encoding='utf-8'))
+assert manifest['name'] == manifest['short_name'] == want, manifest
+assert want in manifest['description'] and manifest['display'] == 'fullscreen', manifest
+files = json.load(open(os.path.join(site, 'files.json')))
+assert files['issue'].get('mivora.cfg') == 8, files['issue']
+PY
+done
 
 # A full disk (a small tmpfs, for root only): the system's reason, and nothing left on it.
 if [ "$(id -u)" = 0 ] && mkdir "$work/small" && mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then

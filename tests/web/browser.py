@@ -8,9 +8,11 @@ come back on the next visit. Frames are compared at the program's own 5-bit
 precision. Then one case for each way readers meet the page: every pixel ratio, the keyboard,
 a game controller (a stand-in for the browser's gamepad support), a phone by touch, full screen, the ends and failing issues, the start's weight, a plain static
 host and offline, file:// and no script, and a folder made by `mivora-tool publish`.
+Each case tells its own line; a failing one does not stop the cases after it.
 Usage: browser.py BUILD SOURCE WORK (MIVORA_SHOTS=DIR keeps screenshots of a phone and a DPR 2
 desktop there, and of the page after X and for a missing ?issue=)"""
 import base64
+import contextlib
 import json
 import os
 import shutil
@@ -26,9 +28,12 @@ WIDTH, HEIGHT = 640, 480
 TIMEOUT = 180  # seconds of real time for each wait; the machine may be busy
 
 
+class CaseFailed(Exception):
+    pass
+
+
 def fail(message):
-    print(f'FAIL: {message}', file=sys.stderr)
-    sys.exit(1)
+    raise CaseFailed(message)
 
 
 def rgb_of_png(path):
@@ -70,6 +75,12 @@ subprocess.run(['bash', '-c', f'source {SOURCE}/tests/e2e/lib.bash && cfg_write 
 for name in ['mivora.rs', 'Msx0.xm', 'Msx1.xm', 'Msx2.xm']:
     shutil.copy(os.path.join(BUILD, 'issue', name), native)
 shutil.copy(os.path.join(native, 'mivora.cfg'), site)
+# The page loads only what files.json lists beside the issue.
+with open(os.path.join(site, 'files.json')) as files:
+    listing = json.load(files)
+listing['issue']['mivora.cfg'] = os.path.getsize(os.path.join(site, 'mivora.cfg'))
+with open(os.path.join(site, 'files.json'), 'w') as files:
+    json.dump(listing, files)
 
 # The first link of the contents page that shows without scrolling.
 layout = json.loads(subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'layout', 'mivora.rs', 'ARTS/menu.lg2'],
@@ -145,9 +156,32 @@ try:
                       log=open(os.path.join(WORK, 'chromium.log'), 'w'))
 except RuntimeError as error:
     server.terminate()
-    fail(str(error))
+    sys.exit(f'FAIL: {error}')
+failures, said = [], []
 try:
     call, evaluate = chrome.call, chrome.evaluate
+
+    @contextlib.contextmanager
+    def case(name):
+        """One case: a failure is told and the cases after it run, from a browser set back."""
+        said.clear()
+        try:
+            yield
+            print(f'browser: chromium: {name}: ok' + (f' ({said[0]})' if said else ''), flush=True)
+        except (CaseFailed, RuntimeError) as error:
+            failures.append(name)
+            print(f'browser: chromium: {name}: FAIL: {error}', flush=True)
+            chrome.on_event = note
+            for method, params in (('Emulation.setTouchEmulationEnabled', {'enabled': False}),
+                                   ('Emulation.setScriptExecutionDisabled', {'value': False}),
+                                   ('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
+                                    'downloadThroughput': -1, 'uploadThroughput': -1}),
+                                   ('Network.setCacheDisabled', {'cacheDisabled': False}),
+                                   ('Network.setBypassServiceWorker', {'bypass': False}), ('Network.disable', {})):
+                try:
+                    call(method, **params)
+                except RuntimeError:
+                    pass
 
     def canvas():
         data = evaluate('''(() => {
@@ -242,88 +276,88 @@ try:
         return wait_for(lambda rgb: 0 < caption_width(rgb) < 400, what)
 
     LAUNCHER_WIDTH, SETUP_WIDTH, SETUP_HEIGHT = 145, 213, 223
-    launcher = launcher_shows('the launcher did not show')
-    save_png(launcher, os.path.join(WORK, 'launcher.png'))
-    dialog_click(launcher, LAUNCHER_WIDTH, 72, 12)  # Run Mivora
+    with case('the native frames: launcher, contents page, article; S, Ctrl+C, links, Save Setup'):
+        launcher = launcher_shows('the launcher did not show')
+        save_png(launcher, os.path.join(WORK, 'launcher.png'))
+        dialog_click(launcher, LAUNCHER_WIDTH, 72, 12)  # Run Mivora
 
-    menu = wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'the contents page did not settle to the native frame')
-    save_png(menu, os.path.join(WORK, 'menu.png'))
-    with open(os.path.join(WORK, 'browser.png'), 'wb') as shot:
-        shot.write(base64.b64decode(call('Page.captureScreenshot', format='png')['data']))
-    click(link_x, link_y)
-    wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{link["command"]} did not show as natively')
+        menu = wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'the contents page did not settle to the native frame')
+        save_png(menu, os.path.join(WORK, 'menu.png'))
+        with open(os.path.join(WORK, 'browser.png'), 'wb') as shot:
+            shot.write(base64.b64decode(call('Page.captureScreenshot', format='png')['data']))
+        click(link_x, link_y)
+        wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{link["command"]} did not show as natively')
 
-    # S saves the article's text: in the browser as a download.
-    tap(83, 's')
-    saved = os.path.join(downloads, 'art-0.txt')
-    end = time.time() + TIMEOUT
-    while not (os.path.exists(saved) and os.path.getsize(saved) == len(expected_text)) and time.time() < end:
-        time.sleep(0.5)
-    if not os.path.exists(saved):
-        fail('S did not download the article as art-0.txt')
-    with open(saved, 'rb') as text:
-        if text.read() != expected_text:
-            fail('the downloaded art-0.txt differs from the native program\'s')
-
-    # Ctrl+C: the same text, as UTF-8, on the browser's clipboard. Control goes down first, as
-    # from a keyboard.
-    for kind, name, code, vk in (('keyDown', 'Control', 'ControlLeft', 17), ('keyDown', 'c', 'KeyC', 67),
-                                 ('keyUp', 'c', 'KeyC', 67), ('keyUp', 'Control', 'ControlLeft', 17)):
-        call('Input.dispatchKeyEvent', type=kind, key=name, code=code, windowsVirtualKeyCode=vk,
-             nativeVirtualKeyCode=vk, modifiers=2)
-        time.sleep(0.2)
-    end = time.time() + TIMEOUT
-    while evaluate('window.copied') is None and time.time() < end:
-        time.sleep(0.3)
-    if evaluate('window.copied') != expected_copy:
-        fail(f'Ctrl+C put {evaluate("window.copied")!r:.200} on the clipboard, not what the native program copies')
-
-    # A link opens only as a web page or a mail message: what an issue's link may name runs
-    # nowhere in the page.
-    opened = evaluate("""(() => { const opened = [], open = window.open;
-        window.open = url => { opened.push(url); };
-        for (const t of ['https://example.org/a', 'mailto:ed@example.org', 'Readme.TXT',
-                         'javascript:alert(1)', ' JavaScript:alert(1)', 'data:text/html,x',
-                         'vbscript:x', 'file:///etc/passwd'])
-            Module.openLink(t);
-        window.open = open;
-        return [opened, new URL('Readme.TXT', location.href).href]; })()""")
-    if opened[0] != ['https://example.org/a', 'mailto:ed@example.org', opened[1]]:
-        fail(f'links opened: {opened[0]}')
-
-    # Save Setup keeps the settings in the browser's storage: X ends the magazine, the page is
-    # opened again, "Use Scroll" ticked and saved, and the next visit reads it back.
-    cfg_path = '/home/web_user/.config/mivora/mivora.cfg'
-    tap(88, 'x')
-    reload()
-    launcher = launcher_shows('the launcher did not show again')
-    dialog_click(launcher, LAUNCHER_WIDTH, 72, 32)  # Enter setup
-    setup = wait_for(lambda rgb: caption_width(rgb) > 400, 'the setup dialog did not show')
-    x0, y0, x1, y1 = navy_box(setup)
-    if y1 + 2 + SETUP_HEIGHT * (y1 - y0 + 1 - 4) // 8 > HEIGHT:
-        fail('the setup dialog does not fit the canvas')
-    save_png(setup, os.path.join(WORK, 'setup.png'))
-    dialog_click(setup, SETUP_WIDTH, 10, 100)  # the box of Use Scroll
-    dialog_click(setup, SETUP_WIDTH, 32, 204)  # Save Setup
-    dialog_click(setup, SETUP_WIDTH, 32, 180)  # Cancel: saved, and the program ends
-    # The page writes its storage back every 2 s: wait for the file, then for a write-back.
-    def poll(expression, what):
+        # S saves the article's text: in the browser as a download.
+        tap(83, 's')
+        saved = os.path.join(downloads, 'art-0.txt')
         end = time.time() + TIMEOUT
-        while not evaluate(expression):
-            if time.time() > end:
-                fail(what)
+        while not (os.path.exists(saved) and os.path.getsize(saved) == len(expected_text)) and time.time() < end:
             time.sleep(0.5)
-    poll(f"Module.FS.analyzePath('{cfg_path}').exists", 'Save Setup wrote no settings')
-    saved_at = evaluate('Date.now()')
-    poll(f'(Module.storedAt || 0) > {saved_at}', 'the page did not keep the settings in its storage')
-    reload()
-    launcher_shows('the launcher did not show the third time')
-    stored = evaluate(f"Array.from(Module.FS.readFile('{cfg_path}'))")
-    if bytes(stored or []) != expected_cfg:
-        fail(f'the stored settings are {stored}, not the native program\'s {list(expected_cfg)}')
-    print(f'browser: launcher clicked, the contents page and {link["command"][4:]} equal the native frames;'
-          ' S downloaded the text the native program saves, Ctrl+C copied it; Save Setup kept the settings'
-          ' for the next visit')
+        if not os.path.exists(saved):
+            fail('S did not download the article as art-0.txt')
+        with open(saved, 'rb') as text:
+            if text.read() != expected_text:
+                fail('the downloaded art-0.txt differs from the native program\'s')
+
+        # Ctrl+C: the same text, as UTF-8, on the browser's clipboard. Control goes down first, as
+        # from a keyboard.
+        for kind, name, code, vk in (('keyDown', 'Control', 'ControlLeft', 17), ('keyDown', 'c', 'KeyC', 67),
+                                     ('keyUp', 'c', 'KeyC', 67), ('keyUp', 'Control', 'ControlLeft', 17)):
+            call('Input.dispatchKeyEvent', type=kind, key=name, code=code, windowsVirtualKeyCode=vk,
+                 nativeVirtualKeyCode=vk, modifiers=2)
+            time.sleep(0.2)
+        end = time.time() + TIMEOUT
+        while evaluate('window.copied') is None and time.time() < end:
+            time.sleep(0.3)
+        if evaluate('window.copied') != expected_copy:
+            fail(f'Ctrl+C put {evaluate("window.copied")!r:.200} on the clipboard, not what the native program copies')
+
+        # A link opens only as a web page or a mail message: what an issue's link may name runs
+        # nowhere in the page.
+        opened = evaluate("""(() => { const opened = [], open = window.open;
+            window.open = url => { opened.push(url); };
+            for (const t of ['https://example.org/a', 'mailto:ed@example.org', 'Readme.TXT',
+                             'javascript:alert(1)', ' JavaScript:alert(1)', 'data:text/html,x',
+                             'vbscript:x', 'file:///etc/passwd'])
+                Module.openLink(t);
+            window.open = open;
+            return [opened, new URL('Readme.TXT', location.href).href]; })()""")
+        if opened[0] != ['https://example.org/a', 'mailto:ed@example.org', opened[1]]:
+            fail(f'links opened: {opened[0]}')
+
+        # Save Setup keeps the settings in the browser's storage: X ends the magazine, the page is
+        # opened again, "Use Scroll" ticked and saved, and the next visit reads it back.
+        cfg_path = '/home/web_user/.config/mivora/mivora.cfg'
+        tap(88, 'x')
+        reload()
+        launcher = launcher_shows('the launcher did not show again')
+        dialog_click(launcher, LAUNCHER_WIDTH, 72, 32)  # Enter setup
+        setup = wait_for(lambda rgb: caption_width(rgb) > 400, 'the setup dialog did not show')
+        x0, y0, x1, y1 = navy_box(setup)
+        if y1 + 2 + SETUP_HEIGHT * (y1 - y0 + 1 - 4) // 8 > HEIGHT:
+            fail('the setup dialog does not fit the canvas')
+        save_png(setup, os.path.join(WORK, 'setup.png'))
+        dialog_click(setup, SETUP_WIDTH, 10, 100)  # the box of Use Scroll
+        dialog_click(setup, SETUP_WIDTH, 32, 204)  # Save Setup
+        dialog_click(setup, SETUP_WIDTH, 32, 180)  # Cancel: saved, and the program ends
+        # The page writes its storage back every 2 s: wait for the file, then for a write-back.
+        def poll(expression, what):
+            end = time.time() + TIMEOUT
+            while not evaluate(expression):
+                if time.time() > end:
+                    fail(what)
+                time.sleep(0.5)
+        poll(f"Module.FS.analyzePath('{cfg_path}').exists", 'Save Setup wrote no settings')
+        saved_at = evaluate('Date.now()')
+        poll(f'(Module.storedAt || 0) > {saved_at}', 'the page did not keep the settings in its storage')
+        reload()
+        launcher_shows('the launcher did not show the third time')
+        stored = evaluate(f"Array.from(Module.FS.readFile('{cfg_path}'))")
+        if bytes(stored or []) != expected_cfg:
+            fail(f'the stored settings are {stored}, not the native program\'s {list(expected_cfg)}')
+        said.append(f'{link["command"][4:]} equal the native frames; S downloaded the text the native program'
+                    ' saves, Ctrl+C copied it; Save Setup kept the settings for the next visit')
 
     # ---- the cases of every screen, host and reader -------------------------------------------
     shots = os.environ.get('MIVORA_SHOTS')
@@ -434,283 +468,293 @@ try:
         press(link_x, link_y)
         return wait_for(lambda rgb: differing(rgb, expected_page) == 0, f'{what}: the link did not open its article')
 
-    cases = []
 
-    # 1. Any pixel ratio: the picture fills the canvas box and clicks land where they are drawn.
-    for dpr in (1, 1.25, 1.5, 2, 3):
-        visit(url, dpr=dpr)
-        page = run_to_the_article(f'DPR {dpr}')
-        fills_its_box(page, dpr, f'DPR {dpr}')
-        if dpr == 2 and shots:
-            with open(os.path.join(shots, 'desktop-dpr2.png'), 'wb') as out:
-                out.write(device_shot(dpr)[0])
-    cases.append('every pixel ratio (1, 1.25, 1.5, 2, 3) drawn, sized and clicked alike')
+    with case('every pixel ratio'):
+        # 1. Any pixel ratio: the picture fills the canvas box and clicks land where they are drawn.
+        for dpr in (1, 1.25, 1.5, 2, 3):
+            visit(url, dpr=dpr)
+            page = run_to_the_article(f'DPR {dpr}')
+            fills_its_box(page, dpr, f'DPR {dpr}')
+            if dpr == 2 and shots:
+                with open(os.path.join(shots, 'desktop-dpr2.png'), 'wb') as out:
+                    out.write(device_shot(dpr)[0])
+        said.append('every pixel ratio (1, 1.25, 1.5, 2, 3) drawn, sized and clicked alike')
 
-    # 3. The dialogs from the keyboard, with no click first (as on the desktop, no button has
-    # the focus at first): Tab twice to "Enter setup", Enter opens it, Esc is its Cancel (the
-    # program ends); then Tab and Space press "Run Mivora".
-    visit(url)
-    launcher_shows('keyboard: the launcher did not show')
-    if page_state()['focused'] != 'canvas':
-        fail('keyboard: the canvas does not have the focus when the launcher shows')
-    key('Tab', 'Tab', 9)
-    key('Tab', 'Tab', 9)
-    key('Enter', 'Enter', 13)
-    wait_for(lambda rgb: caption_width(rgb) > 400, 'keyboard: Tab and Enter did not open the setup')
-    key('Tab', 'Tab', 9, shift=True)
-    key('ArrowDown', 'ArrowDown', 40)
-    key('Escape', 'Escape', 27)
-    if 'ended' not in wait_message('keyboard: Esc in the setup')['text']:
-        fail('keyboard: Esc in the setup did not cancel it')
-    visit(url)
-    launcher_shows('keyboard: the launcher did not show again')
-    key('Tab', 'Tab', 9)
-    key(' ', 'Space', 32)
-    wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'keyboard: Space did not press "Run Mivora"')
-    cases.append('launcher and setup from the keyboard (Tab, Shift+Tab, arrows, Enter, Space, Esc)')
+    with case('the keyboard'):
+        # 3. The dialogs from the keyboard, with no click first (as on the desktop, no button has
+        # the focus at first): Tab twice to "Enter setup", Enter opens it, Esc is its Cancel (the
+        # program ends); then Tab and Space press "Run Mivora".
+        visit(url)
+        launcher_shows('keyboard: the launcher did not show')
+        if page_state()['focused'] != 'canvas':
+            fail('keyboard: the canvas does not have the focus when the launcher shows')
+        key('Tab', 'Tab', 9)
+        key('Tab', 'Tab', 9)
+        key('Enter', 'Enter', 13)
+        wait_for(lambda rgb: caption_width(rgb) > 400, 'keyboard: Tab and Enter did not open the setup')
+        key('Tab', 'Tab', 9, shift=True)
+        key('ArrowDown', 'ArrowDown', 40)
+        key('Escape', 'Escape', 27)
+        if 'ended' not in wait_message('keyboard: Esc in the setup')['text']:
+            fail('keyboard: Esc in the setup did not cancel it')
+        visit(url)
+        launcher_shows('keyboard: the launcher did not show again')
+        key('Tab', 'Tab', 9)
+        key(' ', 'Space', 32)
+        wait_for(lambda rgb: differing(rgb, expected_menu) == 0, 'keyboard: Space did not press "Run Mivora"')
+        said.append('launcher and setup from the keyboard (Tab, Shift+Tab, arrows, Enter, Space, Esc)')
 
-    # A game controller through the browser's gamepad support: a stand-in for
-    # navigator.getGamepads, plugged in once the launcher shows; each press is held until the
-    # program has read it at its next poll. The frames are the native run's.
-    script = call('Page.addScriptToEvaluateOnNewDocument', source='''(() => {
-        const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
-                     buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
-        let plugged = false;
-        navigator.getGamepads = () => { if (plugged) window.padPolls++; return plugged ? [pad] : []; };
-        window.padPolls = 0;
-        window.testPad = {
-            plug() { plugged = true; const e = new Event('gamepadconnected'); e.gamepad = pad; dispatchEvent(e); },
-            set(button, down) {
-                pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
-                pad.timestamp++;
-            },
-        };
-    })();''')['identifier']
-    visit(url)
-    launcher_shows('game controller: the launcher did not show')
-    call('Input.dispatchMouseEvent', type='mouseMoved', x=page_point(1, 1)[0], y=page_point(1, 1)[1])
-    evaluate('testPad.plug()')
-    PAD_BUTTONS = {'a': 0, 'b': 1, 'dpdown': 13, 'dpright': 15}
+    with case('a game controller'):
+        # A game controller through the browser's gamepad support: a stand-in for
+        # navigator.getGamepads, plugged in once the launcher shows; each press is held until the
+        # program has read it at its next poll. The frames are the native run's.
+        script = call('Page.addScriptToEvaluateOnNewDocument', source='''(() => {
+            const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                         buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+            let plugged = false;
+            navigator.getGamepads = () => { if (plugged) window.padPolls++; return plugged ? [pad] : []; };
+            window.padPolls = 0;
+            window.testPad = {
+                plug() { plugged = true; const e = new Event('gamepadconnected'); e.gamepad = pad; dispatchEvent(e); },
+                set(button, down) {
+                    pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+                    pad.timestamp++;
+                },
+            };
+        })();''')['identifier']
+        visit(url)
+        launcher_shows('game controller: the launcher did not show')
+        call('Input.dispatchMouseEvent', type='mouseMoved', x=page_point(1, 1)[0], y=page_point(1, 1)[1])
+        evaluate('testPad.plug()')
+        PAD_BUTTONS = {'a': 0, 'b': 1, 'dpdown': 13, 'dpright': 15}
 
-    def pad_press(button):
-        for down in (True, False):
-            polls = evaluate('padPolls')
-            evaluate(f'testPad.set({PAD_BUTTONS[button]}, {"true" if down else "false"})')
-            end = time.time() + TIMEOUT
-            while evaluate('padPolls') < polls + 3:
-                if time.time() > end:
-                    fail('game controller: the program does not read the gamepad')
-                time.sleep(0.05)
+        def pad_press(button):
+            for down in (True, False):
+                polls = evaluate('padPolls')
+                evaluate(f'testPad.set({PAD_BUTTONS[button]}, {"true" if down else "false"})')
+                end = time.time() + TIMEOUT
+                while evaluate('padPolls') < polls + 3:
+                    if time.time() > end:
+                        fail('game controller: the program does not read the gamepad')
+                    time.sleep(0.05)
 
-    for button, shot in PAD_STEPS:
-        pad_press(button)
-        if shot:
-            wait_for(lambda rgb: differing(rgb, expected_pad[shot]) == 0,
-                     f'game controller: {button} did not bring the native frame {shot}')
-    call('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
-    cases.append('a game controller through the gamepad API: d-pad and A in the launcher, a link lit, followed, B back')
+        for button, shot in PAD_STEPS:
+            pad_press(button)
+            if shot:
+                wait_for(lambda rgb: differing(rgb, expected_pad[shot]) == 0,
+                         f'game controller: {button} did not bring the native frame {shot}')
+        call('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+        said.append('a game controller through the gamepad API: d-pad and A in the launcher, a link lit, followed, B back')
 
-    # 4. A phone at DPR 3: one tap presses or follows, Back goes back, drags scroll and swipes
-    # turn, portrait and landscape fit.
-    call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
-    visit(url, 390, 844, 3, mobile=True)
-    page = run_to_the_article('phone', press=touch_tap)
-    fills_its_box(page, 3, 'phone, portrait')
-    if shots:
-        with open(os.path.join(shots, 'phone-portrait-dpr3.png'), 'wb') as out:
-            out.write(device_shot(3)[0])
-    touch_drag(320, 300, 320, 236)
-    moved = wait_for(lambda rgb: differing(rgb, expected_page) > 0, 'phone: a drag up did not scroll')
-    touch_drag(320, 236, 320, 300)
-    wait_for(lambda rgb: differing(rgb, expected_page) == 0, 'phone: a drag down did not scroll back')
-    touch_drag(400, 250, 200, 250)
-    turned = wait_for(lambda rgb: differing(rgb, expected_page) > 0, 'phone: a swipe to the left did not turn the page')
-    if turned == moved:
-        fail('phone: the swipe scrolled rows instead of turning the page')
-    touch_drag(200, 250, 400, 250)
-    wait_for(lambda rgb: differing(rgb, expected_page) == 0, 'phone: a swipe to the right did not turn back')
-    evaluate('history.back()')
-    wait_for(lambda rgb: differing(rgb, expected_menu_lit) == 0, 'phone: Back did not go back to the contents page')
-    call('Emulation.setDeviceMetricsOverride', width=844, height=390, deviceScaleFactor=3, mobile=True,
-         screenOrientation={'type': 'landscapePrimary', 'angle': 90})
-    time.sleep(0.5)
-    fills_its_box(canvas(), 3, 'phone, landscape')
-    if shots:
-        with open(os.path.join(shots, 'phone-landscape-dpr3.png'), 'wb') as out:
-            out.write(device_shot(3)[0])
-    call('Emulation.setTouchEmulationEnabled', enabled=False)
-    cases.append('a phone (390 x 844, DPR 3): tap, drag, swipe, Back, portrait and landscape')
+    with case('a phone'):
+        # 4. A phone at DPR 3: one tap presses or follows, Back goes back, drags scroll and swipes
+        # turn, portrait and landscape fit.
+        call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+        visit(url, 390, 844, 3, mobile=True)
+        page = run_to_the_article('phone', press=touch_tap)
+        fills_its_box(page, 3, 'phone, portrait')
+        if shots:
+            with open(os.path.join(shots, 'phone-portrait-dpr3.png'), 'wb') as out:
+                out.write(device_shot(3)[0])
+        touch_drag(320, 300, 320, 236)
+        moved = wait_for(lambda rgb: differing(rgb, expected_page) > 0, 'phone: a drag up did not scroll')
+        touch_drag(320, 236, 320, 300)
+        wait_for(lambda rgb: differing(rgb, expected_page) == 0, 'phone: a drag down did not scroll back')
+        touch_drag(400, 250, 200, 250)
+        turned = wait_for(lambda rgb: differing(rgb, expected_page) > 0, 'phone: a swipe to the left did not turn the page')
+        if turned == moved:
+            fail('phone: the swipe scrolled rows instead of turning the page')
+        touch_drag(200, 250, 400, 250)
+        wait_for(lambda rgb: differing(rgb, expected_page) == 0, 'phone: a swipe to the right did not turn back')
+        evaluate('history.back()')
+        wait_for(lambda rgb: differing(rgb, expected_menu_lit) == 0, 'phone: Back did not go back to the contents page')
+        call('Emulation.setDeviceMetricsOverride', width=844, height=390, deviceScaleFactor=3, mobile=True,
+             screenOrientation={'type': 'landscapePrimary', 'angle': 90})
+        time.sleep(0.5)
+        fills_its_box(canvas(), 3, 'phone, landscape')
+        if shots:
+            with open(os.path.join(shots, 'phone-landscape-dpr3.png'), 'wb') as out:
+                out.write(device_shot(3)[0])
+        call('Emulation.setTouchEmulationEnabled', enabled=False)
+        said.append('a phone (390 x 844, DPR 3): tap, drag, swipe, Back, portrait and landscape')
 
-    # 5. Full screen in and out keeps the picture; the ends and the failing issues are told in
-    # the page.
-    visit(url)
-    before = run_to_the_article('full screen')
-    for step in ('in', 'out'):
-        if step == 'in':
-            px, py = evaluate("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
-                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-            for kind in ('mousePressed', 'mouseReleased'):
-                call('Input.dispatchMouseEvent', type=kind, x=px, y=py, button='left', clickCount=1)
-            time.sleep(1)
-            if not evaluate('!!document.fullscreenElement'):
-                fail('the full-screen control did not enter full screen')
-        else:
-            evaluate('document.exitFullscreen()')
-            time.sleep(1)
-        rgb = canvas()
-        if rgb != before:
-            fail(f'full screen {step}: the picture changed')
-        fills_its_box(rgb, 1, f'full screen {step}')
-    tap(88, 'x')
-    if 'The magazine has ended' not in wait_message('X')['text']:
-        fail('after X the page does not say the magazine has ended')
-    if shots:
-        with open(os.path.join(shots, 'ended.png'), 'wb') as out:
-            out.write(device_shot(1)[0])
-    visit(url)
-    launcher = launcher_shows('Exit: the launcher did not show')
-    click(*dialog_point(launcher, LAUNCHER_WIDTH, 72, 72))  # Exit
-    if 'The magazine has ended' not in wait_message('Exit')['text']:
-        fail('after Exit the page does not say the magazine has ended')
-    with open(os.path.join(site, 'mivora.rs'), 'rb') as issue:
-        whole = issue.read()
-    with open(os.path.join(site, 'cut.rs'), 'wb') as out:
-        out.write(whole[:len(whole) // 2])
-    with open(os.path.join(site, 'notes.rs'), 'wb') as out:
-        out.write(b'These are not the droids you are looking for.\n' * 100)
-    other = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    other_port = other.stdout.readline().split('port ')[1].split()[0]
-    failing = [('missing.rs', '404'), ('notes.rs', 'not an issue'), ('cut.rs', 'cut short'),
-               (f'http://127.0.0.1:{other_port}/mivora.rs', 'CORS')]
-    dialogs_before = open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ')
-    try:
-        for address, reason in failing:
-            visit(url + '?issue=' + address)
-            state = wait_message(f'?issue={address}')
-            if address not in state['text'] or reason not in state['text'] or 'Open another issue' not in state['text']:
-                fail(f'?issue={address}: the page says {state["text"]!r}')
-            if state['size'] < 14:
-                fail(f'?issue={address}: the message is set in {state["size"]} px type')
-            if shots and reason == '404':
-                with open(os.path.join(shots, 'issue-404.png'), 'wb') as out:
-                    out.write(device_shot(1)[0])
-    finally:
-        other.terminate()
-    if open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ') != dialogs_before:
-        fail('a failing issue opened a JavaScript dialog')
-    cases.append('full screen in and out; the ends (X, Exit) and failing issues (404, not an archive, cut short, CORS)')
+    with case('full screen, the ends and failing issues'):
+        # 5. Full screen in and out keeps the picture; the ends and the failing issues are told in
+        # the page.
+        visit(url)
+        before = run_to_the_article('full screen')
+        for step in ('in', 'out'):
+            if step == 'in':
+                px, py = evaluate("(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                                  " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                for kind in ('mousePressed', 'mouseReleased'):
+                    call('Input.dispatchMouseEvent', type=kind, x=px, y=py, button='left', clickCount=1)
+                time.sleep(1)
+                if not evaluate('!!document.fullscreenElement'):
+                    fail('the full-screen control did not enter full screen')
+            else:
+                evaluate('document.exitFullscreen()')
+                time.sleep(1)
+            rgb = canvas()
+            if rgb != before:
+                fail(f'full screen {step}: the picture changed')
+            fills_its_box(rgb, 1, f'full screen {step}')
+        tap(88, 'x')
+        if 'The magazine has ended' not in wait_message('X')['text']:
+            fail('after X the page does not say the magazine has ended')
+        if shots:
+            with open(os.path.join(shots, 'ended.png'), 'wb') as out:
+                out.write(device_shot(1)[0])
+        visit(url)
+        launcher = launcher_shows('Exit: the launcher did not show')
+        click(*dialog_point(launcher, LAUNCHER_WIDTH, 72, 72))  # Exit
+        if 'The magazine has ended' not in wait_message('Exit')['text']:
+            fail('after Exit the page does not say the magazine has ended')
+        with open(os.path.join(site, 'mivora.rs'), 'rb') as issue:
+            whole = issue.read()
+        with open(os.path.join(site, 'cut.rs'), 'wb') as out:
+            out.write(whole[:len(whole) // 2])
+        with open(os.path.join(site, 'notes.rs'), 'wb') as out:
+            out.write(b'These are not the droids you are looking for.\n' * 100)
+        other = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        other_port = other.stdout.readline().split('port ')[1].split()[0]
+        failing = [('missing.rs', '404'), ('notes.rs', 'not an issue'), ('cut.rs', 'cut short'),
+                   (f'http://127.0.0.1:{other_port}/mivora.rs', 'CORS')]
+        dialogs_before = open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ')
+        try:
+            for address, reason in failing:
+                visit(url + '?issue=' + address)
+                state = wait_message(f'?issue={address}')
+                if address not in state['text'] or reason not in state['text'] or 'Open another issue' not in state['text']:
+                    fail(f'?issue={address}: the page says {state["text"]!r}')
+                if state['size'] < 14:
+                    fail(f'?issue={address}: the message is set in {state["size"]} px type')
+                if shots and reason == '404':
+                    with open(os.path.join(shots, 'issue-404.png'), 'wb') as out:
+                        out.write(device_shot(1)[0])
+        finally:
+            other.terminate()
+        if open(os.path.join(WORK, 'console.txt')).read().count('DIALOG ') != dialogs_before:
+            fail('a failing issue opened a JavaScript dialog')
+        said.append('full screen in and out; the ends (X, Exit) and failing issues (404, not an archive, cut short, CORS)')
 
-    # 7. Light: the start on the wire, the progress bar counting all of it, never a blank page.
-    wire = {}
+    with case('light'):
+        # 7. Light: the start on the wire, the progress bar counting all of it, never a blank page.
+        wire = {}
 
-    def count_wire(message):
-        if message.get('method') == 'Network.loadingFinished':
-            wire[message['params']['requestId']] = message['params']['encodedDataLength']
-        note(message)
+        def count_wire(message):
+            if message.get('method') == 'Network.loadingFinished':
+                wire[message['params']['requestId']] = message['params']['encodedDataLength']
+            note(message)
 
-    chrome.on_event = count_wire
-    call('Network.enable')
-    # What the network carries: neither the browser's cache nor the service worker answers.
-    call('Network.setCacheDisabled', cacheDisabled=True)
-    call('Network.setBypassServiceWorker', bypass=True)
-    call('Emulation.setDeviceMetricsOverride', width=1280, height=800, deviceScaleFactor=1, mobile=False)
-    call('Page.navigate', url=url)
-    blank = 0
-    end = time.time() + TIMEOUT
-    while time.time() < end:
-        state = evaluate("""(() => { const start = document.getElementById('start');
-            return {ready: typeof drawn !== 'undefined', drawn: typeof drawn !== 'undefined' && drawn,
-                    start: !!start && !start.hidden}; })()""")
-        if state['drawn']:
-            break
-        blank += state['ready'] and not state['start']
-        time.sleep(0.05)
-    launcher_shows('light: the launcher did not show')
-    call('Network.setCacheDisabled', cacheDisabled=False)
-    call('Network.setBypassServiceWorker', bypass=False)
-    call('Network.disable')
-    chrome.on_event = note
-    counted = evaluate('[progress.done, progress.total]')
-    with open(os.path.join(site, 'files.json')) as files:
-        listed = json.load(files)
-    start_bytes = sum(listed['program'].values()) + sum(listed['issue'].values())
-    if blank:
-        fail(f'light: the page was blank {blank} times between the steps of the start')
-    if counted[1] < start_bytes or counted[0] < start_bytes:
-        fail(f'light: the progress bar counted {counted} bytes of a start of {start_bytes}')
-    on_the_wire = sum(wire.values())
-    if on_the_wire > 3_000_000:
-        fail(f'light: the start took {on_the_wire} bytes on the wire, more than 3 MB')
-    cases.append(f'the start is {on_the_wire / 1e6:.2f} MB on the wire, all of it counted by the progress bar')
+        chrome.on_event = count_wire
+        call('Network.enable')
+        # What the network carries: neither the browser's cache nor the service worker answers.
+        call('Network.setCacheDisabled', cacheDisabled=True)
+        call('Network.setBypassServiceWorker', bypass=True)
+        call('Emulation.setDeviceMetricsOverride', width=1280, height=800, deviceScaleFactor=1, mobile=False)
+        call('Page.navigate', url=url)
+        blank = 0
+        end = time.time() + TIMEOUT
+        while time.time() < end:
+            state = evaluate("""(() => { const start = document.getElementById('start');
+                return {ready: typeof drawn !== 'undefined', drawn: typeof drawn !== 'undefined' && drawn,
+                        start: !!start && !start.hidden}; })()""")
+            if state['drawn']:
+                break
+            blank += state['ready'] and not state['start']
+            time.sleep(0.05)
+        launcher_shows('light: the launcher did not show')
+        call('Network.setCacheDisabled', cacheDisabled=False)
+        call('Network.setBypassServiceWorker', bypass=False)
+        call('Network.disable')
+        chrome.on_event = note
+        counted = evaluate('[progress.done, progress.total]')
+        with open(os.path.join(site, 'files.json')) as files:
+            listed = json.load(files)
+        start_bytes = sum(listed['program'].values()) + sum(listed['issue'].values())
+        if blank:
+            fail(f'light: the page was blank {blank} times between the steps of the start')
+        if counted[1] < start_bytes or counted[0] < start_bytes:
+            fail(f'light: the progress bar counted {counted} bytes of a start of {start_bytes}')
+        on_the_wire = sum(wire.values())
+        if on_the_wire > 3_000_000:
+            fail(f'light: the start took {on_the_wire} bytes on the wire, more than 3 MB')
+        said.append(f'the start is {on_the_wire / 1e6:.2f} MB on the wire, all of it counted by the progress bar')
 
-    # 2 and 6. A plain static host (no headers): the service worker keeps the page, and the
-    # second visit works with the network off. The page says what is wrong from file://,
-    # without WebAssembly and without JavaScript.
-    plain = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    plain_url = f'http://127.0.0.1:{plain.stdout.readline().split("port ")[1].split()[0]}/'
-    try:
+    with case('a plain static host and offline'):
+        # 2 and 6. A plain static host (no headers): the service worker keeps the page,
+        # and the second visit works with the network off. The page says what is wrong from file://,
+        # without WebAssembly and without JavaScript.
+        plain = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        plain_url = f'http://127.0.0.1:{plain.stdout.readline().split("port ")[1].split()[0]}/'
+        try:
+            visit(plain_url)
+            launcher_shows('static host: the launcher did not show')
+            manifest = call('Page.getAppManifest')
+            if manifest.get('errors'):
+                fail(f'the manifest has errors: {manifest["errors"]}')
+            parsed = json.loads(manifest['data'])
+            if not (parsed.get('name') and parsed.get('display') and parsed.get('orientation')
+                    and any(i['sizes'] == '512x512' for i in parsed['icons'])):
+                fail(f'the manifest lacks a name, display, orientation or a large icon: {parsed}')
+            if evaluate("fetch(document.querySelector('link[rel=icon]').href).then(r => r.ok)", awaitPromise=True) is not True:
+                fail('the favicon does not load')
+            time.sleep(2)  # the service worker keeps what the page loaded
+        finally:
+            plain.terminate()
+            plain.wait(10)
+        call('Network.enable')
+        call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
         visit(plain_url)
-        launcher_shows('static host: the launcher did not show')
-        manifest = call('Page.getAppManifest')
-        if manifest.get('errors'):
-            fail(f'the manifest has errors: {manifest["errors"]}')
-        parsed = json.loads(manifest['data'])
-        if not (parsed.get('name') and parsed.get('display') and parsed.get('orientation')
-                and any(i['sizes'] == '512x512' for i in parsed['icons'])):
-            fail(f'the manifest lacks a name, display, orientation or a large icon: {parsed}')
-        if evaluate("fetch(document.querySelector('link[rel=icon]').href).then(r => r.ok)", awaitPromise=True) is not True:
-            fail('the favicon does not load')
-        time.sleep(2)  # the service worker keeps what the page loaded
-    finally:
-        plain.terminate()
-        plain.wait(10)
-    call('Network.enable')
-    call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
-    visit(plain_url)
-    launcher_shows('offline: the launcher did not show on the second visit')
-    call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
-    call('Network.disable')
-    cases.append('a static host with no headers; installable; offline on the second visit')
+        launcher_shows('offline: the launcher did not show on the second visit')
+        call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        call('Network.disable')
+        said.append('a static host with no headers; installable; offline on the second visit')
 
-    visit('file://' + os.path.join(site, 'index.html'))
-    if 'cannot run from a file' not in wait_message('file://')['text']:
-        fail('from file:// the page does not say what is wrong')
-    script = call('Page.addScriptToEvaluateOnNewDocument', source='delete window.WebAssembly;')['identifier']
-    visit(url)
-    if 'WebAssembly' not in wait_message('without WebAssembly')['text']:
-        fail('without WebAssembly the page does not say what is wrong')
-    call('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
-    call('Emulation.setScriptExecutionDisabled', value=True)
-    visit(url)
-    if 'needs JavaScript' not in evaluate('document.body.innerText'):
-        fail('without JavaScript the page does not say what is wrong')
-    call('Emulation.setScriptExecutionDisabled', value=False)
-    cases.append('file://, no WebAssembly and no JavaScript told in plain words')
+    with case('file://, no WebAssembly, no JavaScript'):
+        visit('file://' + os.path.join(site, 'index.html'))
+        if 'cannot run from a file' not in wait_message('file://')['text']:
+            fail('from file:// the page does not say what is wrong')
+        script = call('Page.addScriptToEvaluateOnNewDocument', source='delete window.WebAssembly;')['identifier']
+        visit(url)
+        if 'WebAssembly' not in wait_message('without WebAssembly')['text']:
+            fail('without WebAssembly the page does not say what is wrong')
+        call('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+        call('Emulation.setScriptExecutionDisabled', value=True)
+        visit(url)
+        if 'needs JavaScript' not in evaluate('document.body.innerText'):
+            fail('without JavaScript the page does not say what is wrong')
+        call('Emulation.setScriptExecutionDisabled', value=False)
+        said.append('file://, no WebAssembly and no JavaScript told in plain words')
 
-    # 8. publish: the folder alone on a plain static host, the text version linked.
-    published = os.path.join(WORK, 'published')
-    subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'publish', os.path.join(BUILD, 'issue', 'mivora.rs'), published],
-                   check=True, stdout=subprocess.DEVNULL)
-    shutil.copy(os.path.join(site, 'mivora.cfg'), published)
-    host = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', published],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    try:
-        host_url = f'http://127.0.0.1:{host.stdout.readline().split("port ")[1].split()[0]}/'
-        visit(host_url)
-        run_to_the_article('published')
-        text = evaluate("""(() => { const a = document.querySelector('#tools .text-version');
-            return a && !a.hidden ? fetch(a.href).then(r => r.ok && r.url) : null; })()""", awaitPromise=True)
-        if not text or not text.endswith('/text/'):
-            fail(f'published: the text version is not linked and served ({text})')
-    finally:
-        host.terminate()
-    cases.append('mivora-tool publish: the folder on a plain static host, the text version linked')
-    for line in cases:
-        print(f'browser: {line}')
-except RuntimeError as error:
-    fail(str(error))
+    with case('publish'):
+        # 8. publish: the folder alone on a plain static host, the text version linked.
+        published = os.path.join(WORK, 'published')
+        # The issue with its settings beside it, as publish takes them.
+        issue_folder = os.path.join(WORK, 'issue-folder')
+        os.makedirs(issue_folder, exist_ok=True)
+        for name in ['mivora.rs', 'Msx0.xm', 'Msx1.xm', 'Msx2.xm', 'mivora.cfg']:
+            shutil.copy(os.path.join(native, name), issue_folder)
+        subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'publish', os.path.join(issue_folder, 'mivora.rs'), published],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        host = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', published],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        try:
+            host_url = f'http://127.0.0.1:{host.stdout.readline().split("port ")[1].split()[0]}/'
+            visit(host_url)
+            run_to_the_article('published')
+            text = evaluate("""(() => { const a = document.querySelector('#tools .text-version');
+                return a && !a.hidden ? fetch(a.href).then(r => r.ok && r.url) : null; })()""", awaitPromise=True)
+            if not text or not text.endswith('/text/'):
+                fail(f'published: the text version is not linked and served ({text})')
+        finally:
+            host.terminate()
+        said.append('mivora-tool publish: the folder on a plain static host, the text version linked')
+    if failures:
+        sys.exit(1)
 finally:
     chrome.close()
     server.terminate()

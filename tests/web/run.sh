@@ -1,6 +1,6 @@
 #!/bin/bash
 # make test-web: the WebAssembly replay against the native one on the sample-issue tour, then
-# the page in headless Chromium against the native frames.
+# the page in headless Chromium against the native frames, then the cases every engine runs.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 source_dir=${MIVORA_SOURCE_DIR:?}
@@ -20,3 +20,6 @@ mkdir "$work/tour"
 
 echo "== the page in headless Chromium"
 /usr/bin/python3 "$source_dir/tests/web/browser.py" "$build" "$source_dir" "$work/browser"
+
+echo "== the page in Chromium, Firefox and WebKitGTK, each case from a fresh profile"
+/usr/bin/python3 "$source_dir/tests/web/cases.py" "$build" "$source_dir" "$work/engines"

@@ -321,9 +321,15 @@ private:
         // The licences travel with the fonts.
         std::set<std::string> packages;
         for (const std::string& file : licences_) {
-            const std::string package = PackageOf(file);
-            const fs::path licence = "/usr/share/doc/" + package + "/copyright";
+            std::string package = PackageOf(file);
+            fs::path licence = "/usr/share/doc/" + package + "/copyright";
             std::error_code error;
+            // Fonts shipped with the programs (the Windows build) keep their package's licence
+            // beside them, in a folder named after the package.
+            if (package.empty() && fs::exists(fs::path(file).parent_path() / "copyright", error)) {
+                package = fs::path(file).parent_path().filename().string();
+                licence = fs::path(file).parent_path() / "copyright";
+            }
             if (package.empty() || !fs::exists(licence, error)) {
                 LogLine("mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
                 continue;
@@ -487,7 +493,13 @@ private:
                 // a row meet at what lies between them.
                 const bool spaced = last->Text[last->Length - 1] == ' ' || line.Text[0] == ' ';
                 const bool newRow = line.Top != last->Top;
-                between = !spaced && (newRow || line.Left > last->Right) ? " " : "<wbr>";
+                // In the reading view a link is a box of its own, which drops the spaces at its
+                // ends: rows that meet where a link begins or ends get a space of the reading
+                // view's own between the boxes (the paragraph's spaces have no size there).
+                const bool linkEdge = newRow && href != openHref;
+                between = linkEdge                                       ? "<span class=\"w\">&nbsp;</span> "
+                          : !spaced && (newRow || line.Left > last->Right) ? " "
+                                                                           : "<wbr>";
             } else {
                 head = &line;
                 flow = 0;
@@ -686,6 +698,7 @@ private:
 .k span{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 .g{display:none}
 .g0{display:block}
+.w{display:none}
 )";
         for (const auto& [rule, name] : fontClasses_) css += "." + name + "{" + rule + "}\n";
         // The reading view: one column of text at a readable size, pictures to the width, the
@@ -701,6 +714,7 @@ private:
 .s{position:static !important;white-space:normal;font-size:max(16px,var(--z,16px));line-height:1.45 !important;word-spacing:normal !important;letter-spacing:normal !important}
 .b{font-family:monospace;font-size:16px;padding:0 !important;background:none !important;color:var(--c) !important}
 .e::after{content:" "}
+.w{display:inline;font-size:16px}
 .l{display:inline-block;min-width:24px;min-height:24px;pointer-events:auto}
 .l:focus-visible{outline:2px solid #fff}
 .p{position:static !important;display:block;width:fit-content;max-width:100%;min-width:24px;min-height:24px;margin:8px 0}

@@ -1,4 +1,4 @@
-// mivora-tool publish ISSUE OUTDIR: one folder for any static web host. The web reader (built
+// mivora-tool publish ISSUE OUTDIR [--title TEXT]: one folder for any static web host. The web reader (built
 // by `make web`, installed under share/mivora/web), the issue's archive and tunes beside it,
 // the web edition under text/, files.json for the page, a gzip copy of every file that gains
 // from one, and a README on hosting.
@@ -59,9 +59,8 @@ std::string Quoted(const std::string& name)
 fs::path FindWebReader()
 {
     std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     std::vector<fs::path> places;
-    if (!error) places.push_back(exe.parent_path() / "web");
+    if (const std::string folder = ProgramFolder(); !folder.empty()) places.push_back(fs::path(folder) / "web");
     places.push_back(fs::path(InstalledIssueFolder()) / "web");
     for (const fs::path& place : places) {
         bool whole = fs::is_regular_file(place / "index.html", error);
@@ -146,6 +145,71 @@ void Precompress(Site& site, const std::string& folder)
     }
 }
 
+// The page and its manifest carry the issue's name: `title` is HTML text (as the edition's
+// <title> holds it). The launcher drawn in the page keeps its own caption.
+std::string Unescaped(std::string html)
+{
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, text] : entities)
+        for (size_t at = 0; (at = html.find(entity, at)) != std::string::npos; at += std::strlen(text))
+            html.replace(at, std::strlen(entity), text);
+    return html;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<uint8_t> Named(const std::string& file, const std::vector<uint8_t>& bytes,
+                           const std::string& title)
+{
+    std::string text(bytes.begin(), bytes.end());
+    if (file == "index.html") {
+        text = Replaced(text, "<title>Mivora</title>", "<title>" + title + "</title>");
+        text = Replaced(text, "<h1>Mivora</h1>", "<h1>" + title + "</h1>");
+    } else if (file == "manifest.webmanifest") {
+        const std::string name = Quoted(Unescaped(title));
+        text = Replaced(text, "\"name\": \"Mivora\"", "\"name\": " + name);
+        text = Replaced(text, "\"short_name\": \"Mivora\"", "\"short_name\": " + name);
+        text = Replaced(text, "\"description\": \"The disk magazine Mivora, read in the browser.\"",
+                        "\"description\": " +
+                            Quoted(Unescaped(title) + ": the disk magazine, read in the browser."));
+    } else {
+        return bytes;
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// TEXT given on the command line (UTF-8) as HTML text.
+std::string HtmlText(const std::string& text)
+{
+    std::string html;
+    for (char c : text) {
+        switch (c) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '"': html += "&quot;"; break;
+        default: html += c;
+        }
+    }
+    return html;
+}
+
+// The edition's own contents page names the issue: its <title>.
+std::string EditionTitle(const plat::OutputFolder& folder)
+{
+    std::string page;
+    folder.Read("text/index.html", kLargestFile, &page);
+    const size_t begin = page.find("<title>"), end = page.find("</title>");
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return "Mivora";
+    return page.substr(begin + 7, end - begin - 7);
+}
+
 const char kReadme[] =
     "This folder is one issue of Mivora for the web: copy all of it, as it is, to any static\n"
     "web host (GitHub Pages, Netlify, an nginx or Apache folder, ...) and open index.html.\n"
@@ -166,9 +230,22 @@ const char kReadme[] =
 
 int ToolPublish(int argc, char** argv)
 {
-    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them.
-    const bool cp437 = argc == 3 && !std::strcmp(argv[2], "--cp437");
-    if (argc != 2 && !cp437) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437]");
+    // --cp437: a folder's UTF-8 documents are packed as `pack --cp437` packs them. --title
+    // TEXT: the page's name, instead of the title of the issue's contents page.
+    bool cp437 = false, titled = false;
+    std::string title;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (!std::strcmp(argv[i], "--cp437")) {
+            cp437 = true;
+        } else if (!std::strcmp(argv[i], "--title") && i + 1 < argc && argv[i + 1][0]) {
+            titled = true;
+            title = HtmlText(argv[++i]);
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) ToolError("Usage: mivora-tool publish ISSUE OUTDIR [--cp437] [--title TEXT]");
     const fs::path reader = FindWebReader();
     if (reader.empty()) {
         LogLine(
@@ -200,11 +277,16 @@ int ToolPublish(int argc, char** argv)
         status != 0)
         return status;
 
-    // The reader's own files; the build's sample issue stays behind.
+    // The reader's own files, the page named after the issue; the build's sample issue stays
+    // behind, and so do the page's compressed copies, made anew below.
+    if (!titled) title = EditionTitle(site.Folder);
     for (const auto& entry : fs::recursive_directory_iterator(reader)) {
         const std::string relative = fs::relative(entry.path(), reader).generic_string();
-        if (entry.is_regular_file() && !IsIssueFile(fs::path(relative).filename().string()))
-            site.Write(relative, ReadAll(entry.path()));
+        const bool named = relative == "index.html" || relative == "manifest.webmanifest";
+        if (!entry.is_regular_file() || IsIssueFile(fs::path(relative).filename().string()) ||
+            (relative.rfind("index.html.", 0) == 0 || relative.rfind("manifest.webmanifest.", 0) == 0))
+            continue;
+        site.Write(relative, named ? Named(relative, ReadAll(entry.path()), title) : ReadAll(entry.path()));
     }
 
     // The issue: its archive (a folder is packed as check packs it) and, from its folder, the
@@ -237,7 +319,7 @@ int ToolPublish(int argc, char** argv)
         }
         const std::vector<uint8_t> bytes = ReadAll(entry.path());
         site.Write(name, bytes);
-        if (tune) issueFiles[name] = bytes.size();
+        issueFiles[name] = bytes.size();  // the page loads only what files.json lists
     }
     std::string listing = "{\n \"program\": {";
     for (const char* name : kProgram) {
