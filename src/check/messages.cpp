@@ -65,8 +65,8 @@ const std::vector<CheckMessage>& CheckMessages()
         {Utf8Text, false,
          "text is UTF-8; the reader reads code page 437 and shows '<C>' as '<BYTES>' (pack "
          "--cp437 converts it< ONCE THE CHARACTERS CODE PAGE 437 LACKS ARE REPLACED>)",
-         "Pack (and make the web edition) with `--cp437`, preview with `--cp437`, or save the "
-         "file in code page 437."},
+         "Pack (and make the web edition) with `--cp437`, check and preview with `--cp437`, or "
+         "save the file in code page 437."},
         {NoCodePagePlace, false,
          "column <N>: '<C>' has no place in code page 437, nor a neighbour there; pack --cp437 "
          "stops at it: write it otherwise",

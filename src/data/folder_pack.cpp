@@ -299,6 +299,12 @@ void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>*
     bytes->assign(converted.begin(), converted.end());
 }
 
+void DocumentToCodePage437WherePossible(const std::string& name, std::vector<uint8_t>* bytes)
+{
+    size_t missing = 0;
+    ConvertDocument(name, bytes, &missing);
+}
+
 bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, kTemporaryName); }
 
 std::string PackFolderToTemporary(const char* folder,

@@ -31,6 +31,9 @@ void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
 // The same for the live preview, which repacks on every save: quiet, and a character the code
 // page lacks shows as '?' (the check says where).
 void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes);
+// The same for `check --cp437`: quiet, and a document with a character the code page lacks
+// stays as it is, so that the check names every such character by line and column.
+void DocumentToCodePage437WherePossible(const std::string& name, std::vector<uint8_t>* bytes);
 
 // The folder packed, stored, into a new temporary file "$TMPDIR/mivora-issue-PID-XXXXXX";
 // returns its path. The file goes on every way out of the process (core/cleanup.h), or earlier

@@ -43,6 +43,9 @@ assert (icon['name'], icon['hoverName'], icon['command'], icon['x'], icon['y']) 
 assert (icon['width'], icon['height'], icon['sharedImage'], icon['sharedHover']) == (2, 1, 0, 0)  # never with itself
 PY
 
+# A folder is read as its packed archive.
+"$tool" layout "$work/stage" ARTS/a.txt | cmp -s - "$work/a.json" || { echo "layout of a folder differs"; exit 1; }
+
 # A broken document ends in the layout's own message and status 1.
 set +e
 "$tool" layout "$work/a.rs" ARTS/broken.txt > "$work/broken.out" 2> /dev/null
@@ -73,5 +76,8 @@ PY
     [ "$(red_in_view "$work/plain.png")" = 0 ] || { echo "red without a hovered link"; exit 1; }
     [ "$(pixels "$work/hover.png" 0 0 640 1)" != "$(pixels "$work/plain.png" 0 0 640 1)" ] ||
         { echo "panel variants look the same"; exit 1; }
+    "$tool" unpack "$issue" "$work/sample"
+    "$tool" render "$work/sample" ARTS/menu.lg2 "$work/folder.png" --mouse "$mx" "$my"
+    cmp -s "$work/folder.png" "$work/hover.png" || { echo "render of a folder differs"; exit 1; }
 fi
 echo "article tool: layout JSON, fatal path and rendered hover as expected"

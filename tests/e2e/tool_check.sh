@@ -281,10 +281,22 @@ grep -qxF 'mivora-tool: ARTS/help.txt: UTF-8 converted to code page 437' "$work/
 "$tool" html "$work/case" "$work/cp-html" --cp437 2> "$work/err" > /dev/null || { echo "html --cp437: status $?"; cat "$work/err"; exit 1; }
 grep -qF 'café ─ &quot;Hi&quot; - ... x<' "$work/cp-html/arts-help.txt.html" ||
     { echo "html --cp437: not converted"; grep -i 'caf' "$work/cp-html/arts-help.txt.html"; exit 1; }
+# check --cp437 sees the folder as pack --cp437 packs it: the UTF-8 warning goes, and a
+# character with no neighbour is still named by line and column.
+status=0
+"$tool" check --strict "$work/case" > "$work/out" || status=$?
+[ "$status" = 1 ] && grep -qF 'ARTS/help.txt:1: warning: text is UTF-8' "$work/out" ||
+    { echo "check --strict of UTF-8: status $status"; cat "$work/out"; exit 1; }
+out=$("$tool" check --strict --cp437 "$work/case") || { echo "check --strict --cp437: status $?: $out"; exit 1; }
+[ -z "$out" ] || { echo "check --cp437: not clean:"; echo "$out"; exit 1; }
 printf 'ok\r\nthe \342\202\254 sign\r\n' > "$work/case/ARTS/help.txt"
 refused "mivora-tool: Character not in code page 437 ! [ARTS/help.txt:2: column 5: '€' has no place in it]" \
     "$tool" pack "$work/case" "$work/none.rs" --cp437
 [ ! -e "$work/none.rs" ] || { echo "cp437: an archive was written"; exit 1; }
+status=0
+"$tool" check --cp437 --strict "$work/case" > "$work/out" || status=$?
+[ "$status" = 1 ] && grep -qxF "ARTS/help.txt:2: warning: column 5: '€' has no place in code page 437, nor a neighbour there; pack --cp437 stops at it: write it otherwise" "$work/out" ||
+    { echo "check --cp437 of a €: status $status"; cat "$work/out"; exit 1; }
 # Every line the cases made is one of check's table, and the guide holds that table as it is.
 "$tool" check --messages > "$work/messages.md"
 python3 - "$work/messages.md" "$work/said" <<'PY' || exit 1

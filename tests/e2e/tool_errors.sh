@@ -34,7 +34,7 @@ refused 'pack nonexist out.rs' '' \
 refused 'new full' '' \
     'mivora-tool: Folder not empty ! [full: give a new or an empty folder]'
 refused 'check' '' \
-    'mivora-tool: Usage: mivora-tool check ISSUE [--strict]'
+    'mivora-tool: Usage: mivora-tool check ISSUE [--strict] [--cp437]'
 refused 'extract issue.rs ARTS/t.txt nonexist/out' '' \
     'mivora-tool: Cannot write file ! [nonexist/out: No such file or directory]'
 refused 'layout issue.rs ARTS/t.txt' '\n ERROR Unexpected end of file ! ' \

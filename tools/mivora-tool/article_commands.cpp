@@ -179,8 +179,8 @@ bool ParseInt(const char* text, int32_t* value)
 
 int ToolLayout(int argc, char** argv)
 {
-    if (argc != 2) ToolError("Usage: mivora-tool layout ARCHIVE NAME");
-    OpenToolArchive(argv[0]);
+    if (argc != 2) ToolError("Usage: mivora-tool layout ISSUE NAME");
+    OpenIssue(argv[0]);
     SetUpText();
     static BitmapFont font;
     LoadToolFont(&font);
@@ -195,7 +195,7 @@ int ToolLayout(int argc, char** argv)
 
 int ToolRender(int argc, char** argv)
 {
-    const char* usage = "Usage: mivora-tool render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]";
+    const char* usage = "Usage: mivora-tool render ISSUE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]";
     if (argc < 3) ToolError(usage);
     int32_t row = 0, panel = 1, mouseX = 0, mouseY = 0;
     for (int i = 3; i < argc; ++i) {
@@ -213,7 +213,7 @@ int ToolRender(int argc, char** argv)
         }
     }
 
-    OpenToolArchive(argv[0]);
+    OpenIssue(argv[0]);
     LoadPanelPictures();
     LoadHotSpotMaps();
     SelectPanelVariant(panel);

@@ -443,16 +443,26 @@ bool OutputIsIssueFolder(const char* command, const char* issue, const char* out
     return true;
 }
 
-std::string OpenIssue(const char* issue, const char* output, bool cp437)
+namespace {
+
+std::string OpenIssueConverted(const char* issue, const char* output,
+                               void (*convert)(const std::string&, std::vector<uint8_t>*))
 {
     RequireExisting(issue);
     if (const std::string archive = IssueArchive(issue); !archive.empty()) {
         OpenArchive(archive.c_str());
         return {};
     }
-    std::string path = PackFolderToTemporary(issue, cp437 ? DocumentToCodePage437 : nullptr, output);
+    std::string path = PackFolderToTemporary(issue, convert, output);
     OpenArchive(path.c_str());
     return path;
+}
+
+}  // namespace
+
+std::string OpenIssue(const char* issue, const char* output, bool cp437)
+{
+    return OpenIssueConverted(issue, output, cp437 ? DocumentToCodePage437 : nullptr);
 }
 
 int CheckIssue(const char* modulesFolder, std::vector<std::string>* documents, int* warnings)
@@ -491,15 +501,18 @@ int ToolCheck(int argc, char** argv)
         std::fputs(CheckMessagesMarkdown().c_str(), stdout);
         return 0;
     }
-    // --strict, for a build script: a warning fails it too.
-    bool strict = false;
+    // --strict, for a build script: a warning fails it too. --cp437: a folder is checked as
+    // `pack --cp437` packs it, but a document with a character the code page lacks stays as
+    // it is, so that every such character is named.
+    bool strict = false, cp437 = false;
     std::vector<const char*> paths;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--strict")) strict = true;
+        else if (!std::strcmp(argv[i], "--cp437")) cp437 = true;
         else paths.push_back(argv[i]);
     }
-    if (paths.size() != 1) ToolError("Usage: mivora-tool check ISSUE [--strict]");
-    OpenIssue(paths[0]);
+    if (paths.size() != 1) ToolError("Usage: mivora-tool check ISSUE [--strict] [--cp437]");
+    OpenIssueConverted(paths[0], nullptr, cp437 ? DocumentToCodePage437WherePossible : nullptr);
     int warnings = 0;
     const int errors = CheckIssue(IssueFolderOf(paths[0]).c_str(), nullptr, &warnings);
     FreeArchive();
