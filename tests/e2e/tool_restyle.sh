@@ -105,8 +105,11 @@ refused "mivora-tool: Bad panel variant ! [2: give 0 or 1]" lit mag 2 x.png
 refused "mivora-tool: Not a directory ! [mag.rs: highlights are written into an issue folder]" highlights mag.rs 1 lit.png
 refused "mivora-tool: Bad picture size ! [small.png: 64 x 48, not 640 x 480]" highlights mag 1 small.png
 refused "mivora-tool: nothere.png: no such file or folder" highlights mag 1 nothere.png
-mkfifo pipe.png
-refused "mivora-tool: Cannot read file ! [pipe.png: a FIFO, not a regular file]" font pipe.png x.fnt
+# Windows has no FIFOs (make test-windows).
+if [ -z "${MIVORA_TEST_WINDOWS:-}" ]; then
+    mkfifo pipe.png
+    refused "mivora-tool: Cannot read file ! [pipe.png: a FIFO, not a regular file]" font pipe.png x.fnt
+fi
 refused "mivora-tool: PNG - format error ! [rgb.png: not an indexed (palette) or grey picture; save it as indexed]" map rgb.png x.gif
 refused "mivora-tool: Bad picture size ! [small.png: 64 x 48; a hot-spot map is 640 x 480]" map small.png x.gif
 refused "mivora-tool: Bad picture size ! [small.png: 64 x 48, not 145 x 273]" font small.png x.fnt
