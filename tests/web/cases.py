@@ -9,7 +9,9 @@ policy, and a published issue's name. A failing case does not stop the others; o
 case and engine.
 Usage: cases.py BUILD SOURCE WORK [ENGINE...] (MIVORA_SHOTS=DIR keeps each engine's contents
 page after Esc there)"""
+import base64
 import functools
+import gzip
 import http.server
 import json
 import re
@@ -272,8 +274,12 @@ def case_esc(page, host):
     shots = os.environ.get('MIVORA_SHOTS')
     if shots:
         os.makedirs(shots, exist_ok=True)
+        try:
+            png = page.engine.screenshot()
+        except Exception:  # noqa: BLE001 WebKitWebDriver's screenshot may time out: the canvas then
+            png = base64.b64decode(page.engine.js("document.getElementById('canvas').toDataURL()").split(',')[1])
         with open(os.path.join(shots, f'{page.engine.name}-contents-after-esc.png'), 'wb') as out:
-            out.write(page.engine.screenshot())
+            out.write(png)
     page.click(*LINK)
     page.frame('page', 'after Esc the link does not open its article again')
 
@@ -292,6 +298,32 @@ def case_x(page, host):
     state = page.message('X did not end the magazine')
     if 'The magazine has ended' not in state['message']:
         raise Failed(f'after X the page says {state["message"]!r}')
+    # The end is no error: nothing uncaught reaches the browser's console (Firefox told one).
+    time.sleep(1)
+    page.engine.log.flush()
+    with open(page.engine.log.name, errors='replace') as log:
+        uncaught = [line.strip() for line in log if re.search(r'uncaught exception|^EXCEPTION ', line)]
+    if uncaught:
+        raise Failed(f'the end left {uncaught[0]!r:.200}')
+
+
+def case_start_bound(page, host):
+    """A program that cannot start, or starts and never draws, is told, not waited for."""
+    for name, file, body, said in [('unloadable', 'mivora.wasm.gz', b'not a program', 'could not start its program'),
+                                   ('silent', 'mivora.js.gz', gzip.compress(b'void 0;'), 'had not drawn anything')]:
+        folder = os.path.join(WORK, 'site-' + name)
+        if not os.path.exists(folder):
+            shutil.copytree(site, folder)
+            with open(os.path.join(folder, file), 'wb') as out:
+                out.write(body)
+        broken = Host(folder)
+        try:
+            page.engine.goto(broken.url)
+            state = page.message(f'{name}: the page waits without a word')
+            if said not in state['message']:
+                raise Failed(f'{name}: the page says {state["message"]!r}')
+        finally:
+            broken.stop()
 
 
 def kept(page):
