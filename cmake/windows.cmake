@@ -66,6 +66,23 @@ foreach(face ${MIVORA_WIN_FACES})
     endif()
 endforeach()
 list(REMOVE_DUPLICATES MIVORA_WIN_FONT_FILES)
+# Each in a folder named after its Debian package, with the package's licence beside it (the
+# web edition mivora-tool html makes carries it along with the fonts).
+set(MIVORA_WIN_FONT_COPIES)
+foreach(file ${MIVORA_WIN_FONT_FILES})
+    execute_process(COMMAND dpkg -S ${file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+    string(REGEX REPLACE ":.*" "" package "${owner}")
+    if(failed OR package STREQUAL "")
+        set(package other)
+    endif()
+    list(APPEND MIVORA_WIN_FONT_COPIES
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${MIVORA_WIN_OUT}/fonts/${package}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${MIVORA_WIN_OUT}/fonts/${package})
+    if(EXISTS /usr/share/doc/${package}/copyright)
+        list(APPEND MIVORA_WIN_FONT_COPIES COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            /usr/share/doc/${package}/copyright ${MIVORA_WIN_OUT}/fonts/${package}/copyright)
+    endif()
+endforeach()
 file(GLOB MIVORA_WIN_FONT_RULES /etc/fonts/conf.d/*.conf)
 # Not the rules that read the user's own fontconfig files.
 list(FILTER MIVORA_WIN_FONT_RULES EXCLUDE REGEX "/50-user\\.conf$")
@@ -76,7 +93,7 @@ add_custom_target(windows-files ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${MIVORA_WIN_OUT}/issue ${MIVORA_WIN_OUT}/fonts/conf.d
         ${MIVORA_WIN_OUT}/doc/mivora
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WIN_ISSUE_FILES} ${MIVORA_WIN_OUT}/issue
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WIN_FONT_FILES} ${MIVORA_WIN_OUT}/fonts
+    ${MIVORA_WIN_FONT_COPIES}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WIN_FONT_RULES} ${MIVORA_WIN_OUT}/fonts/conf.d
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WIN_RC}/fonts.conf ${MIVORA_WIN_OUT}/fonts
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/docs/authoring.md

@@ -96,19 +96,22 @@ bool ValidMailto(const char* command)
     return mail.find('.', at) != std::string::npos;
 }
 
-// Whether one letter added, removed or changed makes `a` of `b`.
+// Whether one letter added, removed or changed, or two neighbours swapped, makes `a` of `b`.
 bool OneEditApart(const std::string& a, const std::string& b)
 {
     if (a == b || (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > 1) return false;
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    if (a.size() == b.size()) return a.compare(i + 1, std::string::npos, b, i + 1) == 0;
+    if (a.size() == b.size())
+        return a.compare(i + 1, std::string::npos, b, i + 1) == 0 ||
+               (i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+                a.compare(i + 2, std::string::npos, b, i + 2) == 0);
     const std::string& longer = a.size() > b.size() ? a : b;
     const std::string& shorter = a.size() > b.size() ? b : a;
     return longer.compare(i + 1, std::string::npos, shorter, i) == 0;
 }
 
-// "; did you mean NAME?" for a member one letter away from `name`, else nothing.
+// "; did you mean NAME?" for a member one letter away from `name` (or two swapped), else nothing.
 std::string NearMember(const char* name)
 {
     const std::string folded = FoldedMemberName(name);
@@ -118,10 +121,9 @@ std::string NearMember(const char* name)
     return {};
 }
 
-// A segment's text as a finding quotes it: its blanks at either end left out.
-std::string SegmentText(const ArticleLine& line)
+// Text as a finding quotes it: its blanks at either end left out.
+std::string Trimmed(const std::string& text)
 {
-    std::string text(line.Text ? line.Text : "", size_t(line.Length));
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -475,16 +477,35 @@ void DocumentChecker::CheckTextLinkEdges(const Article& a)
         if (next <= first) break;  // a row higher than the page: the rest as they come
         first = next;
     }
-    std::set<std::pair<int, const char*>> seen;  // each link once a row
+    // Each link once a row, over the box of all its segments there: the mouse is on a link
+    // wherever one of them is, the blanks inside the link included.
+    struct Box {
+        int row;
+        const char* command;
+        std::string text;
+        int32_t left, right;
+    };
+    std::vector<Box> boxes;
     for (int32_t i = 0; i < a.ArtLinesNum; ++i) {
         const ArticleLine& line = a.Lines[size_t(i)];
-        if (line.IsLink != 1 || !line.Command || !line.Text) continue;
-        int32_t left = 0, right = 0;
-        if (!InkOf(const_cast<Article*>(&a), line, &left, &right) ||
-            !seen.insert({rows_[size_t(i)], line.Command}).second)
+        if (line.IsLink != 1 || !line.Command || !line.Text || line.Right <= line.Left) continue;
+        const int row = rows_[size_t(i)];
+        const int32_t left = line.Left + columnX_[size_t(i)], right = line.Right + columnX_[size_t(i)];
+        auto box = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return b.row == row && b.command == line.Command;
+        });
+        if (box == boxes.end()) {
+            boxes.push_back({row, line.Command, std::string(line.Text, size_t(line.Length)), left, right});
             continue;
-        CheckEdges(rows_[size_t(i)] + 1, "link '" + Printable(SegmentText(line)) + "'",
-                   left + columnX_[size_t(i)], right + columnX_[size_t(i)]);
+        }
+        box->text.append(line.Text, size_t(line.Length));
+        box->left = std::min(box->left, left);
+        box->right = std::max(box->right, right);
+    }
+    for (const Box& box : boxes) {
+        const std::string text = Trimmed(box.text);
+        CheckEdges(box.row + 1, "link '" + Printable(text.empty() ? box.text : text) + "'", box.left,
+                   box.right);
     }
 }
 

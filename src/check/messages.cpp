@@ -18,7 +18,7 @@ const std::vector<CheckMessage>& CheckMessages()
          "alike."},
         {Unterminated, true, "unterminated tag '<TAG>': no \"#>\" follows", "Close the tag with `#>`."},
         {NoTarget, true, "ART: target <PATH> matches no member<; DID YOU MEAN NAME?>",
-         "Write the path of a document of the issue (a member one letter away is offered)."},
+         "Write the path of a document of the issue (a member one letter away, or with two letters swapped, is offered)."},
         {NoPicture, true, "picture <NAME> matches no member<; DID YOU MEAN NAME?>",
          "Write the path of a picture of the issue, or add the picture."},
         {PictureRefused, true, "picture <NAME>: <THE LOADER'S MESSAGE>",

@@ -96,7 +96,7 @@ bool Inside(const fs::path& path, const fs::path& root)
 void Skip(const fs::path& path, const char* why)
 {
     LogLine("%s: skipped %s: %s\n", program_invocation_short_name,
-            PrintableText(path.string()).c_str(), why);
+            PrintableText(path.generic_string()).c_str(), why);
 }
 
 void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
@@ -107,7 +107,8 @@ void Walk(PackWalk& walk, const fs::path& dir, const std::string& prefix)
         const fs::path& path = it->path();
         if (const char* why = LeftOutOfIssue(prefix + path.filename().string())) {
             std::error_code typeError;
-            walk.leftOut.push_back(PrintableText(path.string()) +
+            // With '/' on every system (generic), as the member names are written.
+            walk.leftOut.push_back(PrintableText(path.generic_string()) +
                                    (it->is_directory(typeError) ? "/: " : ": ") + why);
             continue;
         }

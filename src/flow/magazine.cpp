@@ -89,25 +89,26 @@ void PushHistory(const HistorySlot& slot)
     n.History[++n.HistoryDepth] = slot;
 }
 
-// The document at `path` laid out; the preview has its say on it, and gives null for one that
-// does not lay out while a page is on screen.
-Article* OpenForReading(const char* path)
+// The document at `path` laid out. One that does not lay out stops the reader with its fatal
+// error; given `failure`, it gives null instead, with the reason there.
+Article* LayOutDocument(const char* path, std::string* failure)
 {
-    if (!PreviewActive()) return OpenDocument(path);
-    std::string failure;
-    return PreviewOpened(path, OpenDocument(path, &failure), failure);
-}
-
-// The document at `path` replaces the one on screen; false when it does not lay out and the
-// preview keeps the page instead.
-bool SwitchDocument(const char* path)
-{
-    Article* next = OpenForReading(path);
-    if (!next) return false;
-    ShowDocument(next);
-    if (RunSettings.CrossFade == 1) RequestCrossFade();
-    if (!ArticlePointer) FatalError("ArticlePointer == NULL");
-    return true;
+    if (!failure) {
+        auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
+        Article* article = LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
+        if (!article) FatalError("ArticlePointer == NULL");
+        return article;
+    }
+    FatalErrorsThrowHere throwing;
+    ZeroedPtr<Article> article = MakeZeroed<Article>();
+    try {
+        LayoutArticle(article.get(), path, ViewTop, ViewBottom, TitleFont);
+        return article.release();
+    } catch (const FatalErrorThrown& fatal) {
+        ReleaseArticle(article.get());
+        *failure = fatal.Full();
+        return nullptr;
+    }
 }
 
 void CloseDocument()
@@ -281,9 +282,10 @@ bool RunPass(LoopState& state)
     if (state.BackRequested) {
         state.BackRequested = false;
         if (Navigation.HistoryDepth >= 0) {
-            if (SwitchDocument(Navigation.History[Navigation.HistoryDepth].Path)) {
+            if (OpenDocument(Navigation.History[Navigation.HistoryDepth].Path)) {
+                if (RunSettings.CrossFade == 1) RequestCrossFade();
                 // A preview's document may have become shorter meanwhile.
-                KeepRow(ArticlePointer, Navigation.History[Navigation.HistoryDepth].TopRow);
+                ClampTopRow(ArticlePointer, Navigation.History[Navigation.HistoryDepth].TopRow);
                 --Navigation.HistoryDepth;
                 KeepReadingPlace();
             }
@@ -316,8 +318,7 @@ void SetUp()
     CreateTextObjects();
 
     Navigation = NavigationRecord{};
-    ShowDocument(OpenForReading("ARTS/menu.lg2"));
-    if (!ArticlePointer) FatalError("ArticlePointer == NULL");
+    OpenDocument("ARTS/menu.lg2");
     SelectPanelVariant(1);
     ReadingPlace place;
     if (LoadReadingPlace(&place)) ResumeAt(place);
@@ -355,7 +356,8 @@ bool OpenThroughHistory(const char* path)
     HistorySlot left;
     std::memcpy(left.Path, ArticlePointer->FileName, sizeof left.Path);
     left.TopRow = ArticlePointer->TopRow;
-    if (!SwitchDocument(path)) return false;
+    if (!OpenDocument(path)) return false;
+    if (RunSettings.CrossFade == 1) RequestCrossFade();
     PushHistory(left);
     KeepReadingPlace();
     return true;
@@ -373,11 +375,8 @@ void KeepReadingPlace()
 bool ResumeAt(const ReadingPlace& place)
 {
     if (place.empty() || place.size() > size_t(HistorySize) + 1) return false;
-    std::string failure;
-    Article* article = OpenDocument(place.back().Path.c_str(), &failure);
-    if (!article) return false;
-    ShowDocument(article);
-    KeepRow(article, place.back().TopRow);
+    if (!OpenDocument(place.back().Path.c_str(), OpenFailure::KeepsPage)) return false;
+    ClampTopRow(ArticlePointer, place.back().TopRow);
     Navigation.HistoryDepth = -1;
     for (size_t i = 0; i + 1 < place.size(); ++i) {
         HistorySlot& slot = Navigation.History[++Navigation.HistoryDepth];
@@ -387,22 +386,29 @@ bool ResumeAt(const ReadingPlace& place)
     return true;
 }
 
-Article* OpenDocument(const char* path, std::string* failure)
+bool OpenDocument(const char* path, OpenFailure onFailure)
 {
-    if (!failure) {
-        auto* record = static_cast<Article*>(AllocZeroed(sizeof(Article)));
-        return LayoutArticle(record, path, ViewTop, ViewBottom, TitleFont);
-    }
-    FatalErrorsThrowHere throwing;
-    ZeroedPtr<Article> article = MakeZeroed<Article>();
-    try {
-        LayoutArticle(article.get(), path, ViewTop, ViewBottom, TitleFont);
-        return article.release();
-    } catch (const FatalErrorThrown& fatal) {
-        ReleaseArticle(article.get());
-        *failure = fatal.Full();
-        return nullptr;
-    }
+    const bool preview = PreviewActive();
+    std::string failure;
+    Article* article =
+        LayOutDocument(path, preview || onFailure == OpenFailure::KeepsPage ? &failure : nullptr);
+    if (preview) PreviewOpened(path, article, failure);
+    // With no page on screen yet there is none to keep: the reader stops on it.
+    if (!article && !ArticlePointer) article = LayOutDocument(path, nullptr);
+    if (!article) return false;
+    // A match marked on the page leaves with it; `path` may be the page's own name, gone now.
+    PageOverlay.Marks.clear();
+    CloseDocument();
+    ArticlePointer = article;
+    LogDetail(LogChannel::Viewer, "document %s opened, %d rows", article->FileName,
+              article->RowCount);
+    return true;
+}
+
+void ClampTopRow(Article* article, int32_t row)
+{
+    article->TopRow = row < article->RowCount ? row : article->RowCount - 1;
+    if (article->TopRow < 0) article->TopRow = 0;
 }
 
 void MovePage(bool up)
@@ -412,17 +418,6 @@ void MovePage(bool up)
     up ? PageUp(a) : PageDown(a);
     if (a->TwoColumns && (a->HalfPage == 0 || !Navigation.HalfViewActive))
         up ? PageUp(a) : PageDown(a);
-}
-
-void ShowDocument(Article* article)
-{
-    // A match marked on the page leaves with it.
-    PageOverlay.Marks.clear();
-    CloseDocument();
-    ArticlePointer = article;
-    if (article)
-        LogDetail(LogChannel::Viewer, "document %s opened, %d rows", article->FileName,
-                  article->RowCount);
 }
 
 void LoadScreenImages()

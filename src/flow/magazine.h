@@ -10,9 +10,16 @@ struct PlaceEntry;
 
 void RunMagazine();
 
-// Every document is opened here: laid out for the view. One that does not lay out stops the
-// reader with its fatal error; given `failure`, it gives null instead, with the reason there.
-Article* OpenDocument(const char* path, std::string* failure = nullptr);
+// What an open does with a document that does not lay out.
+enum class OpenFailure {
+    Stops,      // the reader stops with its fatal error; the live preview keeps the page on
+                // screen, when there is one, and says why in its title line
+    KeepsPage,  // quietly nothing: the page on screen stays
+};
+// Every document is opened here: laid out for the view, the live preview's hook run on it, and
+// put on screen in place of the document there, which is released. False when it does not lay
+// out and the page on screen stays.
+bool OpenDocument(const char* path, OpenFailure onFailure = OpenFailure::Stops);
 // As a link opens a document: the one on screen goes onto the history; false when it does not
 // lay out in the live preview, which keeps the page.
 bool OpenThroughHistory(const char* path);
@@ -21,8 +28,8 @@ void KeepReadingPlace();
 // A saved place on screen with its history; false, and the menu stays, when its document does
 // not lay out.
 bool ResumeAt(const std::vector<PlaceEntry>& place);
-// Puts `article` on screen in place of the document there, which is released.
-void ShowDocument(Article* article);
+// TopRow = row, or the last row when the document no longer reaches it.
+void ClampTopRow(Article* article, int32_t row);
 // A page up or down; two-column documents move by both columns unless the half view is on.
 void MovePage(bool up);
 // Panels, hot-spot maps with their highlights, the title font.

@@ -153,20 +153,9 @@ void RunForgiving(const std::function<void()>& step)
     }
 }
 
-void KeepRow(Article* article, int32_t row)
+void PreviewOpened(const char* path, Article* article, const std::string& failure)
 {
-    article->TopRow = row < article->RowCount ? row : article->RowCount - 1;
-    if (article->TopRow < 0) article->TopRow = 0;
-}
-
-Article* PreviewOpened(const char* path, Article* article, const std::string& failure)
-{
-    if (!article) {
-        ExplainDocument(path, failure);
-        // With no page on screen yet there is none to go on with: the reader stops on it.
-        if (!ArticlePointer) return OpenDocument(path);
-        return nullptr;
-    }
+    if (!article) return ExplainDocument(path, failure);
     // Its warnings: the first in place of its title, all of them on stderr.
     size_t count = 0;
     const std::string finding = Diagnose(path, false, &count);
@@ -174,7 +163,6 @@ Article* PreviewOpened(const char* path, Article* article, const std::string& fa
         ShowInTitle(article, std::exchange(g_earlyProblem, {}), count);
     else if (count)
         ShowInTitle(article, finding, count - 1);
-    return article;
 }
 
 void RefreshPreview()
@@ -217,17 +205,14 @@ void RefreshPreview()
         ShowProblem("error: " + OneLineMessage(fatal.Full()));
         return;
     }
-    std::string failure;
-    const char* path = ArticlePointer->FileName;
-    Article* fresh = PreviewOpened(path, OpenDocument(path, &failure), failure);
-    if (!fresh) {
+    const int32_t row = ArticlePointer->TopRow;
+    if (!OpenDocument(ArticlePointer->FileName)) {
         FreeScreenImages();
         Swap(old);
         SelectPanelVariant(Panels.PanelVariant);
         return;
     }
-    KeepRow(fresh, ArticlePointer->TopRow);
-    ShowDocument(fresh);
+    ClampTopRow(ArticlePointer, row);
     Swap(old);
     FreeScreenImages();
     Swap(old);

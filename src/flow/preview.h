@@ -19,10 +19,7 @@ void RefreshPreview();
 // Runs `step`. In the preview what would have been a fatal error of the issue (a tune that
 // does not load) is shown in the title line instead, and the reader goes on.
 void RunForgiving(const std::function<void()>& step);
-// What the preview says of a document the reader moves to, as OpenDocument gave it (`article`,
-// or null with the reason in `failure`): its warnings in place of its title, or why it does not
-// lay out in the title line of the page on screen, which stays; every finding on stderr. Gives
-// `article`.
-Article* PreviewOpened(const char* path, Article* article, const std::string& failure);
-// TopRow = row, or the last row when the document no longer reaches it.
-void KeepRow(Article* article, int32_t row);
+// The hook every open runs in the preview: what it says of the document, as it was laid out
+// (`article`, or null with the reason in `failure`): its warnings in place of its title, or why
+// it does not lay out in the title line of the page on screen; every finding on stderr.
+void PreviewOpened(const char* path, Article* article, const std::string& failure);

@@ -23,12 +23,18 @@ std::string InIssueFolder(const char* name)
     return IssueFolder + (IssueFolder.back() == '/' ? "" : "/") + name;
 }
 
-std::string InstalledIssueFolder()
+std::string ProgramFolder()
 {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return (exe.parent_path() / ".." / "share" / "mivora").string();
+    return error ? std::string() : exe.parent_path().string();
+}
+
+std::string InstalledIssueFolder()
+{
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return {};
+    return (std::filesystem::path(folder) / ".." / "share" / "mivora").string();
 }
 
 std::string HomeFolder()

@@ -7,7 +7,10 @@
 extern std::string IssueFolder;
 // A file beside the issue's archive (the music modules, the issue's own mivora.cfg).
 std::string InIssueFolder(const char* name);
-// The sample issue installed with the program: <folder of the executable>/../share/mivora.
+// The folder of the running program's executable; "" when it cannot be told.
+std::string ProgramFolder();
+// The sample issue installed with the program: <folder of the executable>/../share/mivora
+// (on Windows the folder "issue" beside the executable).
 std::string InstalledIssueFolder();
 
 // The reader's home folder: $HOME, else the password database's entry.

@@ -70,7 +70,6 @@ check "no sample installed: the missing archive's error" \
     grep -qF "ERROR Cannot open resource file !" "$WORK/out.txt"
 if [ -n "${MIVORA_TEST_WINDOWS:-}" ]; then
     # On Windows the sample issue is the folder "issue" beside the program.
-    ln -s "$MIVORA_WIN_OUT/mivora-replay.exe" "$MIVORA_WIN_OUT/fonts" "$WORK/prefix/bin/"
     cp -r "$WORK/issue" "$WORK/prefix/bin/issue"
 else
     cp -r "$WORK/issue" "$WORK/prefix/share/mivora"

@@ -44,8 +44,11 @@ fault() {  # fault SETUP EXPECTED: SETUP runs inside a fresh copy of the sample
 }
 
 # Errors: what the reader would stop on.
+# A case-insensitive Windows file system (make test-windows) keeps data/ in DATA/.
+data=data
+[ -n "${MIVORA_TEST_WINDOWS:-}" ] && data=DATA
 fault 'rm DATA/panel0.png' 'DATA/panel0.png:1: error: missing member; the reader shows it full screen'
-fault 'rm data/butt_2.dat' 'data/butt_2.dat:1: error: missing member; the reader loads it as a button highlight'
+fault "rm $data/butt_2.dat" 'data/butt_2.dat:1: error: missing member; the reader loads it as a button highlight'
 fault 'rm ARTS/help.txt' 'ARTS/help.txt:1: error: missing member; the reader opens it with the H key'
 fault 'cp PICS/banner.png DATA/begcvr.png' 'DATA/begcvr.png:1: error: picture is 624 x 80, not 640 x 480'
 fault 'cp PICS/cat.gif DATA/smap2.gif' 'DATA/smap2.gif:1: error: map is 160 x 120, not 640 x 480'
@@ -56,7 +59,7 @@ fault 'help "\r\n\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:3: error: picture P
 fault 'help "<#ICON=PICS/dot.bmp#>"; echo x > PICS/dot.bmp' 'ARTS/help.txt:1: error: picture PICS/dot.bmp: Unsupported Picture format !(GIF || PNG || JPG) [PICS/dot.bmp: the text after the first dot, "bmp", is not png, jpg or gif]'
 fault 'help "<#ICON=PICS/a.png*PICS/bad.png*URL:https://a.example/#>"; cp PICS/rule.png PICS/a.png; echo x > PICS/bad.png' \
     'ARTS/help.txt:1: error: picture PICS/bad.png: PNG - format error ! [PICS/bad.png: not a PNG file]'
-fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (neither back end loads it)'
+fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>"' 'ARTS/help.txt:1: error: module none.xm: File not found (not in the folder of the issue)'
 fault 'echo noise > Msx1.xm' 'Msx1.xm:1: error: module Msx1.xm: Unknown file format (neither back end loads it)'
 fault 'mkdir Arts; cp ARTS/edit.txt Arts/Edit.txt' \
     'Arts/Edit.txt:1: error: name equals that of member ARTS/edit.txt; the reader finds only that one'
@@ -66,8 +69,8 @@ fault 'help "\r\n%0100d\r\n" 0' 'ARTS/help.txt:2: warning: row is 168 pixels wid
 fault 'help "<#TWOC#>%040d\r\n" 0' 'ARTS/help.txt:1: warning: row is 8 pixels wider than its column (312)'
 fault 'help "x\r\n<#FTNM=Comic Sans MS#>x"' "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
 fault 'help "x\r\n  <#BOLD#>"' "ARTS/help.txt:2: warning: '<#BO' is not a tag; the reader shows it as text"
-fault 'head -c 20 data/butt_3.dat > cut; mv cut data/butt_3.dat' \
-    "data/butt_3.dat:1: warning: highlight holds 10 pixels; button 3 of DATA/smap.gif has $(python3 - "$work/sample/data/butt_3.dat" <<'PY'
+fault "head -c 20 $data/butt_3.dat > cut; mv cut $data/butt_3.dat" \
+    "data/butt_3.dat:1: warning: highlight holds 10 pixels; button 3 of DATA/smap.gif has $(python3 - "$work/sample/$data/butt_3.dat" <<'PY'
 import os, sys
 print(os.path.getsize(sys.argv[1]) // 2)
 PY
@@ -123,6 +126,16 @@ fault 'help "x\r\n%070d<#SELC=ART:ARTS/edit.txt#>edit<#ENDS#>" 0' \
     'ARTS/help.txt:2: warning: link '"'"'edit'"'"' reaches x 592; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "<#SELC=ART:ARTS/edit.txt#>edit<#ENDS#>"' \
     'ARTS/help.txt:1: warning: link '"'"'edit'"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+# Blanks inside the link are the link's too, and its segments on a row (a colour change) make
+# one box: the mouse is on it wherever one of them is.
+fault 'help "<#SELC=ART:ARTS/edit.txt#>  edit<#ENDS#>"' \
+    'ARTS/help.txt:1: warning: link '"'"'edit'"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+fault 'help "<#SELC=ART:ARTS/edit.txt#>  <#ENDS#>x"' \
+    'ARTS/help.txt:1: warning: link '"'"'  '"'"' starts at x 0; a click on it left of x 10 turns the page back as well as following it: start it at x 9 or further right'
+fault 'help "x\r\n%064d<#SELC=ART:ARTS/edit.txt#>e<#COLR=FF0000#>dit<#ENDS#>" 0' \
+    'ARTS/help.txt:2: warning: link '"'"'edit'"'"' reaches x 544; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
+fault 'help "x\r\n%064d<#SELC=ART:ARTS/edit.txt#>e      <#ENDS#>" 0' \
+    'ARTS/help.txt:2: warning: link '"'"'e'"'"' reaches x 568; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "%050d<#ICON=PICS/cat.gif*PICS/cath.gif*ART:ARTS/edit.txt#>" 0' \
     'ARTS/help.txt:1: warning: picture PICS/cat.gif (a link) reaches x 560; a click on it right of x 530 turns the page on as well as following it: end it at x 531 or further left'
 fault 'help "x\r\na\tb\r\n"' \
@@ -138,12 +151,13 @@ fault 'help "x\r\nthe \342\202\254 sign\r\n"' \
 # Every finding at its own line: a picture's link after a text link of the same command, a
 # picture named in the text before its tag.
 fault 'help "<#SELC=PMSX:none.xm#>x<#ENDS#>\r\n  <#ICON=PICS/cat.gif*PICS/cath.gif*PMSX:none.xm#>"' \
-    'ARTS/help.txt:2: error: module none.xm: File not found (neither back end loads it)'
+    'ARTS/help.txt:2: error: module none.xm: File not found (not in the folder of the issue)'
 fault 'help "PICS/nope.png\r\n<#ICON=PICS/nope.png#>"' 'ARTS/help.txt:2: error: picture PICS/nope.png matches no member'
 fault 'help "x\r\n<#FTNM=Comic Sans MS#> is the face\r\n<#FTNM=Comic Sans MS#>x"' \
     "ARTS/help.txt:2: warning: face 'Comic Sans MS' falls back to $(fc-match -f '%{family[0]}' 'Comic Sans MS')"
 # A name one letter from a member's.
 fault 'help "  <#SELC=ART:ARTS/halp.txt#>x<#ENDS#>"' 'ARTS/help.txt:1: error: ART: target ARTS/halp.txt matches no member; did you mean ARTS/help.txt?'
+fault 'help "  <#SELC=ART:ARTS/hlep.txt#>x<#ENDS#>"' 'ARTS/help.txt:1: error: ART: target ARTS/hlep.txt matches no member; did you mean ARTS/help.txt?'
 fault 'help "<#ICON=PICS/kat.gif#>"' 'ARTS/help.txt:1: error: picture PICS/kat.gif matches no member; did you mean PICS/cat.gif?'
 # The articles a document with an error links to: that document is named.
 fault 'help "  <#SELC=ART:ARTS/extra.txt#>x<#ENDS#>\r\n<#TITL=open"; echo text > ARTS/extra.txt' \
@@ -176,10 +190,13 @@ fault 'convert -size 1600x1536 xc:red PICS/m1.png; for i in 2 3 4 5 6 7 8 9; do 
 
 # Member names: a '..' part, a leading slash, control bytes (written as \xHH, as everywhere in
 # the check's lines).
-fault 'printf "x\r\n" > "ARTS\\..\\..\\up.txt"' \
-    "ARTS\\..\\..\\up.txt:1: warning: name has a '..' part; unpacked by name, it would land outside the folder"
-fault 'printf "x\r\n" > "$(printf "ARTS/bell\a.txt")"' \
-    'ARTS/bell\x07.txt:1: warning: name holds control bytes; a terminal that shows it may take them as commands'
+# A name with "\" or a control byte in it is no file name on Windows (make test-windows).
+if [ -z "${MIVORA_TEST_WINDOWS:-}" ]; then
+    fault 'printf "x\r\n" > "ARTS\\..\\..\\up.txt"' \
+        "ARTS\\..\\..\\up.txt:1: warning: name has a '..' part; unpacked by name, it would land outside the folder"
+    fault 'printf "x\r\n" > "$(printf "ARTS/bell\a.txt")"' \
+        'ARTS/bell\x07.txt:1: warning: name holds control bytes; a terminal that shows it may take them as commands'
+fi
 python3 - "$work/names.rs" <<'PY'
 import struct, sys
 with open(sys.argv[1], 'wb') as f:
@@ -241,7 +258,13 @@ mkdir "$work/case/.git" && printf 'git' > "$work/case/.git/HEAD"
 out=$("$tool" check "$work/case") || { echo "left out: status $?: $out"; exit 1; }
 [ -z "$out" ] || { echo "left out: not clean:"; echo "$out"; exit 1; }
 "$tool" pack "$work/case" "$work/case.rs" 2> "$work/err"
-cmp -s "$work/case.rs" "$archive" || { echo "left out: not the sample's archive"; exit 1; }
+if [ -n "${MIVORA_TEST_WINDOWS:-}" ]; then
+    # data/ is packed as DATA/ there: the same members under other capitals.
+    [ "$("$tool" list "$work/case.rs" | tr a-z A-Z | sort)" = "$("$tool" list "$archive" | tr a-z A-Z | sort)" ] ||
+        { echo "left out: not the sample's members"; exit 1; }
+else
+    cmp -s "$work/case.rs" "$archive" || { echo "left out: not the sample's archive"; exit 1; }
+fi
 for line in "left out $work/case/.git/: a dot file or folder" "left out $work/case/ARTS/.help.txt.swp: a dot file or folder" \
     "left out $work/case/ARTS/help.txt~: an editor's backup" "left out $work/case/Msx0.xm: a tune, played from beside the archive"; do
     grep -qxF "mivora-tool: $line" "$work/err" || { echo "pack: want: $line"; cat "$work/err"; exit 1; }

@@ -189,8 +189,9 @@ private:
             if (!why.empty()) break;  // not read at all: the other library fares no better
         }
         constexpr int kFileNotFound = 9;  // FMOD's numbering
-        if (why.empty() || code == kFileNotFound)
-            return std::string(FmodErrorText(code)) + " (neither back end loads it)";
+        if (code == kFileNotFound)
+            return std::string(FmodErrorText(code)) + " (not in the folder of the issue)";
+        if (why.empty()) return std::string(FmodErrorText(code)) + " (neither back end loads it)";
         return std::string(FmodErrorText(code)) + ": " + why;
     }
 

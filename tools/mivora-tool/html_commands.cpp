@@ -321,9 +321,15 @@ private:
         // The licences travel with the fonts.
         std::set<std::string> packages;
         for (const std::string& file : licences_) {
-            const std::string package = PackageOf(file);
-            const fs::path licence = "/usr/share/doc/" + package + "/copyright";
+            std::string package = PackageOf(file);
+            fs::path licence = "/usr/share/doc/" + package + "/copyright";
             std::error_code error;
+            // Fonts shipped with the programs (the Windows build) keep their package's licence
+            // beside them, in a folder named after the package.
+            if (package.empty() && fs::exists(fs::path(file).parent_path() / "copyright", error)) {
+                package = fs::path(file).parent_path().filename().string();
+                licence = fs::path(file).parent_path() / "copyright";
+            }
             if (package.empty() || !fs::exists(licence, error)) {
                 LogLine("mivora-tool: no licence found for %s; add it to fonts/\n", file.c_str());
                 continue;

@@ -34,7 +34,7 @@ const ToolCommand kCommands[] = {
     {"picture", ToolPicture, "picture ARCHIVE NAME OUT"},
     {"indices", ToolIndices, "indices ARCHIVE NAME OUT"},
     {"layout", ToolLayout, "layout ARCHIVE NAME"},
-    {"check", ToolCheck, "check ISSUE [--strict]"},
+    {"check", ToolCheck, "check ISSUE [--strict] | check --messages"},
     {"html", ToolHtml, "html ISSUE OUTDIR [--lang CODE] [--cp437]"},
     {"publish", ToolPublish, "publish ISSUE OUTDIR [--cp437] [--title TEXT]"},
     {"render", ToolRender, "render ARCHIVE NAME OUT.png [--row N] [--panel 0|1] [--mouse X Y]"},

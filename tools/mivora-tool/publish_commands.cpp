@@ -59,9 +59,8 @@ std::string Quoted(const std::string& name)
 fs::path FindWebReader()
 {
     std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     std::vector<fs::path> places;
-    if (!error) places.push_back(exe.parent_path() / "web");
+    if (const std::string folder = ProgramFolder(); !folder.empty()) places.push_back(fs::path(folder) / "web");
     places.push_back(fs::path(InstalledIssueFolder()) / "web");
     for (const fs::path& place : places) {
         bool whole = fs::is_regular_file(place / "index.html", error);

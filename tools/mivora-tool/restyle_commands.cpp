@@ -162,6 +162,21 @@ void FontFromPng(const char* in, const char* out)
     WriteFile(out, font);
 }
 
+// A member and its picture, told apart by their extensions: MEMBER to .png, or .png to MEMBER.
+int ConvertEitherWay(int argc, char** argv, const char* member,
+                     void (*toPng)(const char*, const char*),
+                     void (*fromPng)(const char*, const char*), const char* usage)
+{
+    if (argc != 2) ToolError(usage);
+    if (EndsWithIgnoringCase(argv[0], member) && EndsWithIgnoringCase(argv[1], ".png"))
+        toPng(argv[0], argv[1]);
+    else if (EndsWithIgnoringCase(argv[0], ".png") && EndsWithIgnoringCase(argv[1], member))
+        fromPng(argv[0], argv[1]);
+    else
+        ToolError(usage);
+    return 0;
+}
+
 }  // namespace
 
 int ToolLit(int argc, char** argv)
@@ -221,24 +236,12 @@ int ToolHighlights(int argc, char** argv)
 
 int ToolMap(int argc, char** argv)
 {
-    if (argc != 2) ToolError("Usage: mivora-tool map IN OUT  (a .gif to a .png, or back)");
-    if (EndsWithIgnoringCase(argv[0], ".gif") && EndsWithIgnoringCase(argv[1], ".png"))
-        MapToPng(argv[0], argv[1]);
-    else if (EndsWithIgnoringCase(argv[0], ".png") && EndsWithIgnoringCase(argv[1], ".gif"))
-        MapFromPng(argv[0], argv[1]);
-    else
-        ToolError("Usage: mivora-tool map IN OUT  (a .gif to a .png, or back)");
-    return 0;
+    return ConvertEitherWay(argc, argv, ".gif", MapToPng, MapFromPng,
+                            "Usage: mivora-tool map IN OUT  (a .gif to a .png, or back)");
 }
 
 int ToolFont(int argc, char** argv)
 {
-    if (argc != 2) ToolError("Usage: mivora-tool font IN OUT  (a .fnt to a .png, or back)");
-    if (EndsWithIgnoringCase(argv[0], ".fnt") && EndsWithIgnoringCase(argv[1], ".png"))
-        FontToPng(argv[0], argv[1]);
-    else if (EndsWithIgnoringCase(argv[0], ".png") && EndsWithIgnoringCase(argv[1], ".fnt"))
-        FontFromPng(argv[0], argv[1]);
-    else
-        ToolError("Usage: mivora-tool font IN OUT  (a .fnt to a .png, or back)");
-    return 0;
+    return ConvertEitherWay(argc, argv, ".fnt", FontToPng, FontFromPng,
+                            "Usage: mivora-tool font IN OUT  (a .fnt to a .png, or back)");
 }

@@ -11,9 +11,9 @@ const char kMenu[] = R"(<#TITL=@TITLE@ - Contents#>
 
 <#FTSZ=10, 22#><#FTPE=BOLD#><#COLR=F4B860#>  IN THIS ISSUE<#FTSZ=9, 20#><#FTPE=NORM#><#COLR=8A9AB8#>     point at a title and click; Esc comes back
 
-<#FTSZ=10, 22#><#FTPE=BOLD#><#COLR=8CC8FF#><#SELC=ART:ARTS/markup.txt#>  The Markup, Tag by Tag<#ENDS#>
+<#FTSZ=10, 22#><#FTPE=BOLD#><#COLR=8CC8FF#>  <#SELC=ART:ARTS/markup.txt#>The Markup, Tag by Tag<#ENDS#>
 <#FTSZ=9, 20#><#FTPE=NORM#><#COLR=D8D0BC#>     Every tag the reader knows, each with an example to copy.
-<#FTSZ=10, 22#><#FTPE=BOLD#><#COLR=8CC8FF#><#SELC=ART:ARTS/help.txt#>  Help: Keys and Buttons<#ENDS#>
+<#FTSZ=10, 22#><#FTPE=BOLD#><#COLR=8CC8FF#>  <#SELC=ART:ARTS/help.txt#>Help: Keys and Buttons<#ENDS#>
 <#FTSZ=9, 20#><#FTPE=NORM#><#COLR=D8D0BC#>     Everything the keyboard and the panel can do. Press H.
 
 <#COLR=8A9AB8#>  This issue was started by mivora-tool new. Write your articles as

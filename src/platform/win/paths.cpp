@@ -32,6 +32,8 @@ std::string KnownFolder(const KNOWNFOLDERID& id)
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+}  // namespace
+
 std::string ProgramFolder()
 {
     std::wstring path(MAX_PATH, L'\0');
@@ -48,8 +50,6 @@ std::string ProgramFolder()
     const size_t slash = exe.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
-
-}  // namespace
 
 std::string InIssueFolder(const char* name)
 {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/win/wide.h"
 
 namespace {
@@ -24,13 +25,8 @@ const std::string g_programName = ProgramName();
 
 // fontconfig reads the fonts.conf shipped beside the programs (fonts\), not one of the system's.
 const bool g_fonts = [] {
-    if (!_wgetenv(L"FONTCONFIG_FILE")) {
-        wchar_t path[MAX_PATH];
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring conf(path, n < MAX_PATH ? n : 0);
-        conf = conf.substr(0, conf.find_last_of(L"/\\") + 1) + L"fonts\\fonts.conf";
-        _wputenv_s(L"FONTCONFIG_FILE", conf.c_str());
-    }
+    if (!_wgetenv(L"FONTCONFIG_FILE"))
+        _wputenv_s(L"FONTCONFIG_FILE", plat::Wide(ProgramFolder() + "\\fonts\\fonts.conf").c_str());
     return true;
 }();
 

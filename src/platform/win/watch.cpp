@@ -1,6 +1,5 @@
 // The live preview's folder watch on Windows: one ReadDirectoryChangesW over the whole tree,
 // asked again after each answer and looked at without waiting on every poll.
-#include <filesystem>
 #include <mutex>
 
 #include "platform/platform.h"
@@ -19,6 +18,7 @@ std::string g_folder;
 bool (*g_ignored)(const std::string& path) = nullptr;
 HANDLE g_handle = INVALID_HANDLE_VALUE;  // the folder's; INVALID while it is gone
 HANDLE g_event = nullptr;
+BY_HANDLE_FILE_INFORMATION g_identity{};  // of the folder the handle holds
 OVERLAPPED g_overlapped{};
 alignas(DWORD) char g_buffer[64 * 1024];
 
@@ -48,16 +48,32 @@ bool Open()
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     if (g_handle == INVALID_HANDLE_VALUE) return false;
-    if (Ask()) return true;
+    if (GetFileInformationByHandle(g_handle, &g_identity) && Ask()) return true;
     CloseHandle(g_handle);
     g_handle = INVALID_HANDLE_VALUE;
     return false;
 }
 
-bool FolderThere()
+// The folder now under the name, as the file system knows it; false when there is none.
+bool IdentityOf(BY_HANDLE_FILE_INFORMATION* info)
 {
-    const DWORD attributes = GetFileAttributesW(Wide(g_folder).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    HANDLE folder = CreateFileW(Wide(g_folder).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(folder, info) &&
+                       (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(folder);
+    return known;
+}
+
+// Whether the watched folder is still the one under its name: one deleted, moved away or
+// replaced by another is no longer followed by the handle.
+bool SameFolder()
+{
+    BY_HANDLE_FILE_INFORMATION now;
+    return IdentityOf(&now) && now.dwVolumeSerialNumber == g_identity.dwVolumeSerialNumber &&
+           now.nFileIndexHigh == g_identity.nFileIndexHigh && now.nFileIndexLow == g_identity.nFileIndexLow;
 }
 
 // Whether the answer names a change that counts; a full buffer (length 0) counts.
@@ -107,13 +123,13 @@ bool FolderChanged()
         } else if (GetLastError() != ERROR_IO_INCOMPLETE) {
             Close();
         }
-        // Deleted or moved away: the handle follows nothing of it any more.
-        if (g_handle != INVALID_HANDLE_VALUE && !FolderThere()) Close();
+        if (g_handle != INVALID_HANDLE_VALUE && !SameFolder()) Close();
         if (g_handle == INVALID_HANDLE_VALUE) changed = true;
-    } else if (FolderThere() && Open()) {
-        // A folder back under the name is watched again and read afresh.
-        changed = true;
     }
+    // A folder back under the name (or another one put in its place) is watched again and
+    // read afresh.
+    BY_HANDLE_FILE_INFORMATION there;
+    if (g_handle == INVALID_HANDLE_VALUE && IdentityOf(&there) && Open()) changed = true;
     return changed;
 }
 
