@@ -46,14 +46,24 @@ set_target_properties(mivora-tool PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # SDL built outside Emscripten's ports needs what the port's link step adds for its audio.
 file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-# The message loop and the dialogs wait for events on the browser's main thread: asyncify
-# lets them give the browser its turn. The program's end reaches the page (Module.onExit).
+# The message loop and the dialogs wait for events on the browser's main thread, and the
+# worker's fiber switches with the main thread's: asyncify lets them give the browser its
+# turn. The program's end reaches the page (Module.onExit).
+# Asyncify instruments every function that may be on the stack when the program switches:
+# a third of the program. The libraries' code never is (no switch and no wait happens inside
+# them or in what they call back: those callbacks only jump back, copy memory or queue an
+# event): left out, the page loads a seventh less.
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify-remove.json [=[[
+    "OpenMPT::*", "openmpt::*", "openmpt_*", "mpt::*", "libxmp_*", "hio_*", "xmp_*",
+    "FT_*", "ft_*", "tt_*", "cff_*", "ps_*", "t1_*", "af_*", "sfnt_*", "Fc*", "XML_*",
+    "png_*", "jpeg_*", "inflate*", "deflate*"]]=])
 target_link_options(mivora PRIVATE
-    -sASYNCIFY -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
+    -sASYNCIFY -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify-remove.json
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
     -sEXIT_RUNTIME=1 --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/storage.js ${MIVORA_WEB_PRELOAD})
 set_target_properties(mivora PROPERTIES LINK_DEPENDS
-    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_BINARY_DIR}/link-schemes.js")
+    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_BINARY_DIR}/asyncify-remove.json;${CMAKE_BINARY_DIR}/link-schemes.js")
 
 # The page opens a link by the program's own rule: the schemes of plat::WebLinkSchemes, as
 # Module.linkSchemes.
@@ -66,9 +76,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/link-schemes.js "Module.linkSchemes = [${CMAKE_MA
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/platform.h)
 target_link_options(mivora PRIVATE --pre-js ${CMAKE_BINARY_DIR}/link-schemes.js)
 
-# The replay reads and writes the real files under Node, in the folders its environment names.
-target_link_options(mivora-replay PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
-    --pre-js ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-env.js)
+# The replay reads and writes the real files under Node, in the folders its environment names;
+# its worker is the same fiber as the page's.
+target_link_options(mivora-replay PRIVATE -sASYNCIFY -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=64MB
+    --pre-js ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-env.js
+    --js-library ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-sync.js)
+set_target_properties(mivora-replay PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mivora-replay/node-sync.js)
 
 # The page: ours (the page, its service worker, manifest and icons), the program, its fonts
 # and the issue, with files.json and compressed copies (scripts/web-page).
@@ -83,7 +96,7 @@ add_custom_target(web-page ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${MIVORA_WEB_OUT}/icons
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MIVORA_WEB_PAGE}
         $<TARGET_FILE_DIR:mivora>/mivora.js $<TARGET_FILE_DIR:mivora>/mivora.wasm
-        $<TARGET_FILE_DIR:mivora>/mivora.worker.js $<TARGET_FILE_DIR:mivora>/mivora.data ${MIVORA_WEB_OUT}
+        $<TARGET_FILE_DIR:mivora>/mivora.data ${MIVORA_WEB_OUT}
     ${MIVORA_WEB_ICON_COPIES}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-page ${MIVORA_WEB_OUT} ${MIVORA_WEB_ISSUE_FILES}
     DEPENDS mivora ${MIVORA_WEB_PAGE} ${CMAKE_SOURCE_DIR}/scripts/web-page

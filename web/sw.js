@@ -1,19 +1,10 @@
 // The reader's service worker. It keeps every file the page loads, so that the magazine opens
-// again with the network off, and it adds the two headers that make the page cross-origin
-// isolated (the reader's threads need it) on hosts that cannot send them themselves.
+// again with the network off.
 'use strict';
 const CACHE = 'mivora';
 
 self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', event => event.waitUntil(self.clients.claim()));
-
-function isolated(response) {
-    if (response.type === 'opaque' || response.type === 'opaqueredirect') return response;
-    const headers = new Headers(response.headers);
-    headers.set('Cross-Origin-Opener-Policy', 'same-origin');
-    headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
-    return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
-}
 
 // What it keeps: the site's own files (the page, the reader, the issue beside it) for good, and
 // of the other issues opened with ?issue= the few most recently used. Only what lies within
@@ -74,12 +65,12 @@ async function answer(request) {
     } catch (error) {
         let kept = null;
         try { kept = await caches.match(request, {ignoreSearch: request.mode === 'navigate'}); } catch (refused) {}
-        if (kept) return isolated(kept);
+        if (kept) return kept;
         throw error;
     }
     if (response.ok && response.type === 'basic')
         keep(request.mode === 'navigate' ? request.url.split(/[?#]/)[0] : request, response.clone());
-    return isolated(response);
+    return response;
 }
 self.addEventListener('fetch', event => {
     const request = event.request;

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "app/options.h"
 #include "app/shell.h"
@@ -15,6 +14,7 @@
 #include "flow/preview.h"
 #include "flow/resume.h"
 #include "platform/log.h"
+#include "platform/worker.h"
 #include "setup/dialogs.h"
 #include "setup/settings.h"
 #include "sound/cd.h"
@@ -98,12 +98,12 @@ int MivoraMain(int argc, const char* const* argv)
     // A preview folder without its starting tune reads on in silence.
     RunForgiving([&] { InitPlayer(&PlayerOps, module, RunSettings.SoundQuality, kind); });
 
-    std::thread worker(WorkerThread);
+    plat::StartWorker(WorkerThread);
     if (RunSettings.CursorHide == 1) CursorHideEnabled = true;
     plat::RunMessageLoop();
 
     // The quit message comes only after the worker set WorkerFinished, so this is quick.
-    worker.join();
+    plat::JoinWorker();
     DeInitPlayer(&PlayerOps);
     ReleaseDisplay();
     plat::StopTimer(CursorTimerId);

@@ -291,8 +291,11 @@ void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes)
 
 void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes)
 {
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!IsDocumentName(name.c_str()) || !text::IsUtf8Beyond7Bits(text)) return;
     size_t missing = 0;
-    ConvertDocument(name, bytes, &missing);
+    const std::string converted = text::CodePage437FromUtf8(text, &missing, '?');
+    bytes->assign(converted.begin(), converted.end());
 }
 
 bool IsTemporaryArchive(const std::string& path) { return IsTemporaryFile(path, kTemporaryName); }

@@ -28,8 +28,8 @@ bool IsDocumentName(const char* member);
 // stderr; other members stay as they are. A character with neither is fatal, naming member,
 // line and column.
 void DocumentToCodePage437(const std::string& name, std::vector<uint8_t>* bytes);
-// The same for the live preview, which repacks on every save: quiet, and a document with a
-// character the code page lacks stays as it is (the check says where).
+// The same for the live preview, which repacks on every save: quiet, and a character the code
+// page lacks shows as '?' (the check says where).
 void DocumentToCodePage437Quietly(const std::string& name, std::vector<uint8_t>* bytes);
 
 // The folder packed, stored, into a new temporary file "$TMPDIR/mivora-issue-PID-XXXXXX";

@@ -35,8 +35,8 @@ public:
     // Writes `name` (parts separated by '/', none empty, "." or "..") whole. Folders missing
     // on the way are made, and a link standing for one is replaced by a folder; a link at the
     // name is replaced by the file (unless it names a device, a FIFO or a folder: refused), and
-    // anything else but a regular file there is refused. False
-    // with `why` the system's reason ("No space left on device"); nothing is left then.
+    // anything else but a regular file there is refused. False with `why` (and errno) the
+    // system's reason ("No space left on device"); nothing is left then.
     bool Write(const std::string& name, const void* data, size_t size, std::string* why,
                Existing existing = Existing::Replace);
     // The links the writes so far replaced, as names inside the folder.

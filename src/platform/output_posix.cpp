@@ -20,11 +20,15 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-bool Fail(std::string* why, const std::string& reason)
+bool Fail(std::string* why, const std::string& reason, int error = EINVAL)
 {
     if (why) *why = reason;
+    errno = error;
     return false;
 }
+
+// The system's reason, in `why` and errno alike.
+bool SystemFail(std::string* why, int error) { return Fail(why, Reason(error), error); }
 
 // The parts of a name meant to stay inside a folder; false when one is empty, "." or "..".
 bool SplitName(const std::string& name, std::vector<std::string>* parts)
@@ -200,7 +204,10 @@ bool OutputFolder::Open(const std::string& path, std::string* why, bool sync)
     impl_->path = path;
     impl_->sync = sync;
     impl_->root = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (impl_->root < 0) return Fail(why, errno == ENOTDIR ? "not a folder" : Reason(errno));
+    if (impl_->root < 0) {
+        const int error = errno;
+        return Fail(why, error == ENOTDIR ? "not a folder" : Reason(error), error);
+    }
     return true;
 }
 
@@ -216,21 +223,21 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     std::vector<std::string> parts;
     if (impl_->root < 0 || !SplitName(name, &parts)) return Fail(why, "not a name inside the folder");
     const int folder = impl_->Folder(parts, parts.size() - 1, true);
-    if (folder < 0) return Fail(why, Reason(errno));
+    if (folder < 0) return SystemFail(why, errno);
     const char* file = parts.back().c_str();
     struct stat old;
     const bool exists = ::fstatat(folder, file, &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
-        return Fail(why, "it exists and is not a regular file");
+        return Fail(why, "it exists and is not a regular file", EEXIST);
     // A link to a device or a FIFO (/dev/stdout) is no file of anyone's to replace.
     struct stat named;
     if (exists && S_ISLNK(old.st_mode) && ::fstatat(folder, file, &named, 0) == 0 &&
         !S_ISREG(named.st_mode))
-        return Fail(why, "it is a link to something that is not a regular file");
+        return Fail(why, "it is a link to something that is not a regular file", EEXIST);
     const std::string temporary = TemporaryName();
     const int fd = ::openat(folder, temporary.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return Fail(why, Reason(errno));
+    if (fd < 0) return SystemFail(why, errno);
     bool done = true;
     if (exists && S_ISREG(old.st_mode) && existing == Existing::KeepMode)
         done = ::fchmod(fd, old.st_mode & 07777) == 0;
@@ -241,7 +248,7 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     if (done && ::renameat(folder, temporary.c_str(), folder, file) != 0) done = false, error = errno;
     if (!done) {
         ::unlinkat(folder, temporary.c_str(), 0);
-        return Fail(why, Reason(error));
+        return SystemFail(why, error);
     }
     if (exists && S_ISLNK(old.st_mode)) impl_->replacedLinks.push_back(name);
     return true;
@@ -251,7 +258,7 @@ bool OutputFolder::MakeFolder(const std::string& name, std::string* why)
 {
     std::vector<std::string> parts;
     if (impl_->root < 0 || !SplitName(name, &parts)) return Fail(why, "not a name inside the folder");
-    if (impl_->Folder(parts, parts.size(), true) < 0) return Fail(why, Reason(errno));
+    if (impl_->Folder(parts, parts.size(), true) < 0) return SystemFail(why, errno);
     return true;
 }
 
@@ -294,9 +301,9 @@ bool OutputFolder::Remove(const std::string& name, std::string* why, bool folder
     std::vector<std::string> parts;
     if (impl_->root < 0 || !SplitName(name, &parts)) return Fail(why, "not a name inside the folder");
     const int parent = impl_->Folder(parts, parts.size() - 1, false);
-    if (parent < 0) return Fail(why, Reason(errno));
+    if (parent < 0) return SystemFail(why, errno);
     if (::unlinkat(parent, parts.back().c_str(), folder ? AT_REMOVEDIR : 0) != 0)
-        return Fail(why, Reason(errno));
+        return SystemFail(why, errno);
     if (folder) {
         const auto found = impl_->folders.find(name);
         if (found != impl_->folders.end()) {
@@ -381,7 +388,7 @@ bool NewFolder::Begin(const std::string& target, std::string* why)
     for (std::string p = parent; p != "." && p != "/";) {
         struct stat st;
         if (::lstat(p.c_str(), &st) == 0) break;
-        if (errno != ENOENT) return Fail(why, Reason(errno));
+        if (errno != ENOENT) return SystemFail(why, errno);
         missing.push_back(p);
         std::string up, ignored;
         SplitPath(p, &up, &ignored);
@@ -392,7 +399,7 @@ bool NewFolder::Begin(const std::string& target, std::string* why)
             const int error = errno;
             s.Abandon();
             for (auto made = missing.rbegin(); made != it; ++made) ::rmdir(made->c_str());
-            return Fail(why, Reason(error));
+            return SystemFail(why, error);
         }
     }
     s.madeParents = missing;
@@ -401,7 +408,7 @@ bool NewFolder::Begin(const std::string& target, std::string* why)
         const int error = errno;
         for (const std::string& made : s.madeParents) ::rmdir(made.c_str());
         s.madeParents.clear();
-        return Fail(why, Reason(error));
+        return SystemFail(why, error);
     }
     // Its owner's alone while it is built; what it is to be once it is whole.
     s.temporary = TemporaryName();
@@ -409,7 +416,7 @@ bool NewFolder::Begin(const std::string& target, std::string* why)
         const int error = errno;
         s.temporary.clear();
         s.Abandon();
-        return Fail(why, Reason(error));
+        return SystemFail(why, error);
     }
     const std::string path = (parent == "." ? "" : parent + (parent == "/" ? "" : "/")) + s.temporary;
     s.temporaryPath = s.madeParents.empty() ? path : s.madeParents.back();
@@ -427,13 +434,15 @@ bool NewFolder::Finish(std::string* why)
     const int fd = ::openat(s.parent, s.temporary.c_str(), kFolderFlags);
     const bool moded = fd >= 0 && ::fchmod(fd, 0777 & ~Umask()) == 0;
     if (fd >= 0) ::close(fd);
-    if (!moded) return Fail(why, Reason(errno));
+    if (!moded) return SystemFail(why, errno);
     if (KindAt(s.parent, s.name.c_str()) == EntryKind::Link &&
         ::unlinkat(s.parent, s.name.c_str(), 0) != 0)
-        return Fail(why, Reason(errno));
-    if (::renameat(s.parent, s.temporary.c_str(), s.parent, s.name.c_str()) != 0)
-        return Fail(why, errno == ENOTEMPTY || errno == EEXIST ? "it is no longer empty"
-                                                              : Reason(errno));
+        return SystemFail(why, errno);
+    if (::renameat(s.parent, s.temporary.c_str(), s.parent, s.name.c_str()) != 0) {
+        const int error = errno;
+        return Fail(why, error == ENOTEMPTY || error == EEXIST ? "it is no longer empty" : Reason(error),
+                    error);
+    }
     s.temporary.clear();
     s.madeParents.clear();
     s.folder.Close();

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include "platform/files.h"
+#include "platform/output.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -125,22 +126,5 @@ bool RenameOver(const std::string& from, const std::string& to)
 
 bool ReplaceFile(const std::string& path, const void* data, size_t size)
 {
-    const std::string fresh = path + ".new";
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old;
-    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    ::unlink(fresh.c_str());
-    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    } else if (WriteAndClose(fd, data, size) && RenameOver(fresh, path)) {
-        return true;
-    }
-    const int error = errno;
-    ::unlink(fresh.c_str());
-    errno = error;  // for the caller's message
-    return false;
+    return plat::WriteFileAt(path, data, size, nullptr, plat::Existing::KeepMode);
 }

@@ -33,8 +33,8 @@ bool WriteAndClose(int fd, const void* data, size_t size);
 // Renames `from` over `to`, replacing a file of that name in one step; false, with errno
 // saying why.
 bool RenameOver(const std::string& from, const std::string& to);
-// Writes a new file beside `path` ("PATH.new", with the old file's permissions) and renames it
-// over `path`: a link planted under that name is replaced, never written through, and a failed
-// write (a full disk) leaves the old file whole and removes the new one. False, with errno
-// saying why, when the file could not be replaced.
+// Writes a new file beside `path` (with the old file's permissions) and renames it over
+// `path`, as plat::WriteFileAt does: a link planted under that name is replaced, never written
+// through, and a failed write (a full disk) leaves the old file whole and removes the new one.
+// False, with errno saying why, when the file could not be replaced.
 bool ReplaceFile(const std::string& path, const void* data, size_t size);

@@ -98,10 +98,11 @@ def writers(name):
                 found.add(f)
     return found
 
-listed = set()
+listed, local = set(), set()
 for cells in rows('| record | header | written by | reset |') + rows('| file | state | what it is |'):
     if len(cells) == 3:  # file-local: only its file can write it
-        listed.update(names(cells[1]))
+        for f in {f for token in re.findall(r'`([^`]+)`', cells[0]) for f in resolve(token)}:
+            local.update((f, name) for name in names(cells[1]))
         continue
     allowed = set()
     for cell in cells[2:]:
@@ -114,15 +115,16 @@ for cells in rows('| record | header | written by | reset |') + rows('| file | s
 
 # Mutable variables at file scope (a definition at the start of a line, not a constant) and the
 # static ones inside functions.
-definition = re.compile(r'^(?:static )?(?!(?:constexpr|const|using|typedef|extern|return|namespace|'
+definition = re.compile(r'^(?:static )?(?:alignas\([^)]*\) )?(?!(?:constexpr|const|using|typedef|extern|return|namespace|'
                         r'struct|class|enum|template)\b)[A-Za-z_][\w:<>, *]*[ *&]+([A-Za-z_]\w*)'
                         r'(?:\[[^\]]*\])*(?: = [^;]*| ?\{[^;]*\})?;$', re.M)
 inside = re.compile(r'^\s+static (?!(?:constexpr|const)\b)[A-Za-z_][\w:<>, *]*[ *&]+([A-Za-z_]\w*)'
                     r'(?:\[[^\]]*\])*(?: = [^;]*| ?\{[^;]*\})?;$', re.M)
 for f, text in sorted(sources.items()):
     if f.startswith('src/') and f.endswith('.cpp'):
-        for name in definition.findall(text) + inside.findall(text):
-            if name not in listed:
+        code = re.sub(r'\s*//.*$', '', text, flags=re.M)
+        for name in definition.findall(code) + inside.findall(code):
+            if name not in listed and (f, name) not in local:
                 report(f'{f} keeps `{name}`, which no state table lists')
 sys.exit(bad)
 PY

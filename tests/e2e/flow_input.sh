@@ -3,18 +3,9 @@
 source "$MIVORA_SOURCE_DIR/tests/e2e/flow_lib.bash"
 
 stage_panels
-{
-    printf '<#TITL=Rows#><#SELC=ART:ARTS/help.txt#>to help<#ENDS#> <#SELC=PANEL_V0#>v0<#ENDS#> <#SELC=PANEL_V1#>v1<#ENDS#>\r\n'
-    for ((i = 1; i < 100; i++)); do printf 'row %d\r\n' "$i"; done
-} >stage/ARTS/menu.lg2
-printf '<#TITL=Help#>help text\r\n' >stage/ARTS/help.txt
+stage_links_menu
 pack
 write_cfg
-
-# Links on the first row: "to help" x 0..56, "v0" x 64..80, "v1" x 88..104 (8-pixel cells).
-HELP_LINK='20 68'
-V0_LINK='70 68'
-V1_LINK='94 68'
 
 # Two pages down: row 40, with room to move either way.
 DOWN2=('tap 34' 'frames 2' 'tap 34' 'frames 2')

@@ -22,6 +22,21 @@ stage_panels() {
     done
 }
 
+# The menu of flow_input and flow_replay_stress: links to the help and to both panels on its
+# first row, "to help" at x 0..56 ($HELP_LINK), "v0" at 64..80 ($V0_LINK), "v1" at 88..104
+# ($V1_LINK) in 8-pixel cells, then 99 rows; the help is one line.
+stage_links_menu() {
+    local i
+    {
+        printf '<#TITL=Rows#><#SELC=ART:ARTS/help.txt#>to help<#ENDS#> <#SELC=PANEL_V0#>v0<#ENDS#> <#SELC=PANEL_V1#>v1<#ENDS#>\r\n'
+        for ((i = 1; i < 100; i++)); do printf 'row %d\r\n' "$i"; done
+    } >stage/ARTS/menu.lg2
+    printf '<#TITL=Help#>help text\r\n' >stage/ARTS/help.txt
+    HELP_LINK='20 68'
+    V0_LINK='70 68'
+    V1_LINK='94 68'
+}
+
 pack() {
     "$TOOL" pack stage mivora.rs >/dev/null
 }

@@ -8,15 +8,9 @@ RUNS=${MIVORA_STRESS_RUNS:-2}
 BUSY=${MIVORA_STRESS_BUSY:-2}
 
 stage_panels
-{
-    printf '<#TITL=Rows#><#SELC=ART:ARTS/help.txt#>to help<#ENDS#> <#SELC=PANEL_V0#>v0<#ENDS#> <#SELC=PANEL_V1#>v1<#ENDS#>\r\n'
-    for ((i = 1; i < 100; i++)); do printf 'row %d\r\n' "$i"; done
-} >stage/ARTS/menu.lg2
-printf '<#TITL=Help#>help text\r\n' >stage/ARTS/help.txt
+stage_links_menu
 pack
 write_cfg
-HELP_LINK='20 68'
-V0_LINK='70 68'
 
 # A shot after every step, numbered.
 steps=(

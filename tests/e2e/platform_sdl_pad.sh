@@ -11,6 +11,9 @@ for tool in xvfb-run xdotool; do
 done
 PAD_LIB=$MIVORA_BUILD_DIR/tests/libmivora-virtual-pad.so
 [ -f "$PAD_LIB" ] || { echo "FAIL: no $PAD_LIB"; exit 1; }
+# Under AddressSanitizer its runtime has to come first among the preloaded libraries.
+ASAN_LIB=$(ldd "$MIVORA_BUILD_DIR/mivora" | awk '/libasan/ { print $3 }')
+PRELOAD=${ASAN_LIB:+$ASAN_LIB:}$PAD_LIB
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK"/
@@ -37,13 +40,10 @@ xdotool windowfocus "$(find_window '^Mivora#2$')" 2> /dev/null
 printf 'dpdown\na\n' >&3
 poll 50 find_window '^Mivora$' > /dev/null || fail "the controller's A did not run the magazine"
 magazine=$(find_window '^Mivora$')
-# A skips the cover (the pointer is on no link), Start opens the help.
-sleep 1
-printf 'a\n' >&3
-sleep 2
-printf 'start\n' >&3
-sleep 1
+# Start skips the cover, then opens the help: the reading place is written as it opens.
 xdotool windowfocus "$magazine" 2> /dev/null
+on_help() { printf 'start\n' >&3; sleep 0.5; grep -qs 'help.txt' state/mivora/*.place; }
+poll 40 on_help || fail "Start did not open the help: $(cat state/mivora/*.place 2> /dev/null)"
 ended() { ! kill -0 "$pid" 2> /dev/null; }
 press_x() { ended || { xdotool key --delay 0 x; sleep 0.5; ended; }; }
 poll 40 press_x || fail "X did not end the run"
@@ -51,6 +51,6 @@ wait "$pid" || fail "exit status $?"
 grep -qs 'help.txt' state/mivora/*.place || fail "Start did not open the help: $(cat state/mivora/*.place 2> /dev/null)"
 INNER
 
-timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "$PAD_LIB" ||
+timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "$PRELOAD" ||
     exit 1
 echo "1 passed, 0 failed"

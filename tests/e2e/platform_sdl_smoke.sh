@@ -29,6 +29,20 @@ bright() {
     timeout 5 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2" 2> /dev/null &&
         [ "$(convert "$2" -format '%[fx:mean>0.05]' info:)" = 1 ]
 }
+# run_magazine PROGRAM: PROGRAM -win ($pid), its launcher's first button, then the magazine
+# window ($magazine).
+run_magazine() {
+    "$1" -win > out.txt 2> err.txt &
+    pid=$!
+    poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
+    local launcher
+    launcher=$(find_window '^Mivora#2$')
+    poll 25 bright "$launcher" launcher.png || fail "launcher not drawn"
+    eval "$(xdotool getwindowgeometry --shell "$launcher")"
+    xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
+    poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
+    magazine=$(find_window '^Mivora$')
+}
 X11
 export X11_LIB="$WORK/x11.bash"
 
@@ -71,15 +85,21 @@ INNER
 timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$WORK/inner.sh" "$WORK" "$MIVORA_BUILD_DIR/mivora" "${SMOKE_KEEP:-$WORK}" ||
     exit 1
 
+# stage_panels DIR: the sample issue's panels, maps, font and covers in DIR/stage.
+stage_panels() {
+    local m
+    mkdir -p "$1/stage/ARTS"
+    for m in $("$MIVORA_BUILD_DIR/mivora-tool" list "$WORK/mivora.rs" | cut -f1 | grep -E '^(DATA|data)/'); do
+        mkdir -p "$1/stage/$(dirname "$m")"
+        "$MIVORA_BUILD_DIR/mivora-tool" extract "$WORK/mivora.rs" "$m" "$1/stage/$m"
+    done
+}
+
 # A page scrolled past the last row of its line table presents nothing: the keys tapped there
 # still act. Row height 0 merges ten lines into one row, so two Down presses reach a row
 # without a line; P there shows once Up has brought the page back, and X leaves from it.
 BLANK="$WORK/blank"
-mkdir -p "$BLANK/stage/ARTS"
-for m in $("$MIVORA_BUILD_DIR/mivora-tool" list "$WORK/mivora.rs" | cut -f1 | grep -E '^(DATA|data)/'); do
-    mkdir -p "$BLANK/stage/$(dirname "$m")"
-    "$MIVORA_BUILD_DIR/mivora-tool" extract "$WORK/mivora.rs" "$m" "$BLANK/stage/$m"
-done
+stage_panels "$BLANK"
 {
     printf '<#FTSZ=8, 400#>x\r\n<#FTSZ=8, 0#>'
     for ((i = 0; i < 10; i++)); do printf 'line %d\r\n' "$i"; done
@@ -93,15 +113,7 @@ set -u
 cd "$1"
 source "$X11_LIB"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME="$1" XDG_CONFIG_HOME="$1/config"
-"$2" -win > out.txt 2> err.txt &
-pid=$!
-poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
-launcher=$(find_window '^Mivora#2$')
-poll 25 bright "$launcher" launcher.png || fail "launcher not drawn"
-eval "$(xdotool getwindowgeometry --shell "$launcher")"
-xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
-poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
-magazine=$(find_window '^Mivora$')
+run_magazine "$2"
 grab() {
     eval "$(xdotool getwindowgeometry --shell "$magazine" 2> /dev/null)"
     timeout 5 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$1" 2> /dev/null
@@ -111,10 +123,12 @@ keys() { xdotool windowfocus "$magazine" 2> /dev/null; xdotool key --delay 100 "
 # Escape skips the covers and does nothing on the contents page: the page stays still.
 menu_up() { keys Escape; sleep 0.3; grab m1.png && sleep 0.5 && grab m2.png && same m1.png m2.png && bright "$magazine" m3.png; }
 poll 50 menu_up || fail "the contents page does not come up"
+# Past its last row the screen stays still. What it shows depends on how far the scroll got
+# before the second Down; which frames are presented is held by the replay's test.
 keys Down Down p
 sleep 1
-grab blank.png
-same blank.png m2.png || fail "the page past its last row was presented"
+grab blank.png && sleep 0.5 && grab blank2.png
+same blank.png blank2.png || fail "the page past its last row does not stay still"
 keys Up
 changed() { grab back.png && ! same back.png m2.png; }
 poll 25 changed || fail "Up did not bring the page back with the other panel"
@@ -134,11 +148,8 @@ timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash "$BLANK/inner.sh" "$BLANK
 # xdg-open writes what it was given. A click must open the link drawn under it after every
 # resize, Alt+Enter either way and Alt+S, and the scaling chosen is kept for the next run.
 SIZES="$WORK/sizes"
-mkdir -p "$SIZES/stage/ARTS" "$SIZES/bin" "$SIZES/home"
-for m in $("$MIVORA_BUILD_DIR/mivora-tool" list "$WORK/mivora.rs" | cut -f1 | grep -E '^(DATA|data)/'); do
-    mkdir -p "$SIZES/stage/$(dirname "$m")"
-    "$MIVORA_BUILD_DIR/mivora-tool" extract "$WORK/mivora.rs" "$m" "$SIZES/stage/$m"
-done
+mkdir -p "$SIZES/bin" "$SIZES/home"
+stage_panels "$SIZES"
 # Twelve links of four 8-pixel cells on the first row (y 60..76): link i spans x 40i..40i+31.
 {
     printf '<#TITL=Sizes#>'
@@ -160,19 +171,7 @@ pid=
 geometry() { eval "$(xdotool getwindowgeometry --shell "$magazine" 2> /dev/null)"; }
 has_size() { geometry && [ "$WIDTH $HEIGHT" = "$1 $2" ]; }
 
-# start: the launcher's first button, then the magazine window, $magazine.
-start() {
-    "$2" -win > out.txt 2> err.txt &
-    pid=$!
-    poll 50 find_window '^Mivora#2$' > /dev/null || fail "no launcher"
-    local launcher
-    launcher=$(find_window '^Mivora#2$')
-    poll 25 bright "$launcher" launcher.png || fail "launcher not drawn"
-    eval "$(xdotool getwindowgeometry --shell "$launcher")"
-    xdotool mousemove --window "$launcher" $((WIDTH / 2)) $((HEIGHT * 12 / 83)) click 1
-    poll 75 find_window '^Mivora$' > /dev/null || fail "no magazine window"
-    magazine=$(find_window '^Mivora$')
-}
+start() { run_magazine "$2"; }
 
 # Where frame point (x, y) is drawn in the window: the picture's scale and its bars.
 # SCALING sharp: the largest whole multiple (at least 1); smooth: the largest 4:3 fit.

@@ -43,8 +43,16 @@ put tools/main.cpp '#include <string>'
 python3 "$CHECK" "$T" > "$WORK/tree.txt"
 status=$?
 check "the broken tree fails (status $status)" test "$status" = 1
+report=$WORK/tree.txt
 expect() {  # expect WHAT PATTERN: one line of the report matches
-    check "$1" grep -q -- "$2" "$WORK/tree.txt"
+    check "$1" grep -q -- "$2" "$report"
+}
+# reported WHAT N: the report has N lines, no more.
+reported() {
+    local lines
+    lines=$(wc -l < "$report")
+    check "nothing else reported$1 ($lines lines)" test "$lines" = "$2"
+    [ "$lines" = "$2" ] || cat "$report"
 }
 expect "an include up the list" 'core/display.cpp:2: includes data/archive.h, from the data layer above core'
 expect "a relative include up the list" 'platform/paths.cpp:2: includes core/fatal.h, from the core layer above platform'
@@ -56,9 +64,7 @@ expect "libpng in the wrong decoder" 'data/jpeg.cpp:2: libpng (png.h) is include
 expect "zlib anywhere" 'platform/text/text.cpp:3: zlib (zlib.h) is not for src/'
 expect "the browser's macro in a desktop file" 'platform/sdl/window.cpp:2: __EMSCRIPTEN__ outside'
 expect "a folder the table does not know" 'tools/main.cpp:1: the folder is not in the layer table'
-lines=$(wc -l < "$WORK/tree.txt")
-check "nothing else reported ($lines lines)" test "$lines" = 10
-[ "$lines" = 10 ] || cat "$WORK/tree.txt"
+reported "" 10
 
 # The tools beside src/: each on its own layer, and the tool table knows every folder.
 R="$WORK/root"
@@ -82,17 +88,13 @@ put other/main.cpp '#include <string>'
 python3 "$CHECK" "$R/src" > "$WORK/tools.txt"
 status=$?
 check "the broken tools fail (status $status)" test "$status" = 1
-expect() {
-    check "$1" grep -q -- "$2" "$WORK/tools.txt"
-}
+report=$WORK/tools.txt
 expect "a tool above its layer" 'tools/mivora-tool/check_commands.cpp:5: includes flow/magazine.h, from the flow layer above tools/mivora-tool'
 expect "the generators above the viewer" 'tools/gen/art.cpp:3: includes flow/magazine.h, from the flow layer above tools/gen'
 expect "the desktop's platform in the replay" 'tools/mivora-replay/main.cpp:1: .*platform/sdl is not for tools/mivora-replay'
 expect "another tool's header" "tools/mivora-replay/main.cpp:2: includes commands.h of another tool"
 expect "zlib outside publish" 'tools/gen/art.cpp:4: zlib (zlib.h) is included only in tools/mivora-tool/publish_commands.cpp'
 expect "a tool the table does not know" 'tools/other/main.cpp:1: the folder is not in the tool table'
-lines=$(wc -l < "$WORK/tools.txt")
-check "nothing else reported in the tools ($lines lines)" test "$lines" = 6
-[ "$lines" = 6 ] || cat "$WORK/tools.txt"
+reported " in the tools" 6
 
 finish

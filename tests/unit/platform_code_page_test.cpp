@@ -83,6 +83,17 @@ TEST(CodePage437, Utf8BecomesTheBytesTheFontsShow)
     }
 }
 
+TEST(CodePage437, ASubstituteStandsForWhatTheCodePageLacks)
+{
+    size_t missing = 0;
+    EXPECT_EQ(text::CodePage437FromUtf8("5 \u20AC \u2013 caf\u00E9 \u20AC", &missing, '?'), "5 ? - caf\x82 ?");
+    EXPECT_EQ(missing, 2u);
+    EXPECT_EQ(text::CodePage437FromUtf8("caf\u00E9", &missing, '?'), "caf\x82");
+    EXPECT_EQ(missing, std::string::npos);
+    EXPECT_EQ(text::CodePage437FromUtf8("a\xFF", &missing, '?'), "");  // not UTF-8 at all
+    EXPECT_EQ(missing, 1u);
+}
+
 TEST(CodePage437, EveryCharacterWithNoPlaceIsFound)
 {
     EXPECT_EQ(text::MissingFromCodePage437("\u20AC1 \u2014 caf\u00E9 \u0161\u2019"),

@@ -95,5 +95,7 @@ int main(int argc, char** argv)
     }
     // Registered first, so it runs last: the music of the whole run is in the file.
     AddCleanup(FinishAudioAtExit);
-    return MivoraMain(argc - i, argv + i);
+    // Through exit(), as the reader's main: under Node the program's end must not wait for
+    // a main that has switched to the worker on the way.
+    std::exit(MivoraMain(argc - i, argv + i));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The reader's program files, as the page and files.json name them.
-const char* const kProgram[] = {"mivora.js", "mivora.worker.js", "mivora.wasm", "mivora.data"};
+const char* const kProgram[] = {"mivora.js", "mivora.wasm", "mivora.data"};
 // The largest file a site holds (an archive is smaller).
 constexpr uint64_t kLargestFile = uint64_t(0x7FFFFFFF);
 // The build's own issue beside the reader (and its compressed copies), and what publish
@@ -217,16 +218,12 @@ const char kReadme[] =
     "- index.html is the magazine, the reader compiled to WebAssembly, with the issue\n"
     "  (mivora.rs) and its tunes beside it. text/ is the same issue as plain web pages, for\n"
     "  every browser and for search engines; the magazine's page links to it.\n"
-    "- The host needs no special setup. The reader runs on threads, which browsers allow only\n"
-    "  to pages served over https:// (or from localhost): its service worker (sw.js) adds the\n"
-    "  two headers that need (Cross-Origin-Opener-Policy: same-origin,\n"
-    "  Cross-Origin-Embedder-Policy: require-corp) and the page loads once more on the first\n"
-    "  visit. A host that sends them itself saves that reload.\n"
-    "- The service worker also keeps the reader and the issue, so a reader who has opened it\n"
-    "  once can read it again offline; the web app manifest lets it be installed.\n"
-    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br): hosts\n"
-    "  that serve such copies (nginx gzip_static, Apache with MultiViews) save the readers\n"
-    "  more than half the download; the others compress on their own or send them as they are.\n"
+    "- The host needs no special setup: no headers, no compression. The service worker\n"
+    "  (sw.js) keeps the reader and the issue, so a reader who has opened it once can read it\n"
+    "  again offline; the web app manifest lets it be installed.\n"
+    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br). The\n"
+    "  page fetches the copies of the program and the issue (files.json names them) and\n"
+    "  unpacks them itself, so they come compressed from any host.\n"
     "- Opened straight from the disk (file://) the magazine cannot run; try it locally with\n"
     "  `python3 -m http.server` in this folder and http://localhost:8000/.\n";
 
@@ -335,10 +332,27 @@ int ToolPublish(int argc, char** argv)
     listing += "\n },\n \"issue\": {\n  \"mivora.rs\": " + std::to_string(archive.size());
     for (const auto& [name, size] : issueFiles)
         listing += ",\n  " + Quoted(name) + ": " + std::to_string(size);
-    listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
-    site.Write("files.json", std::vector<uint8_t>(listing.begin(), listing.end()));
     site.Write("README.txt", std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
     Precompress(site, "");
+    // The gzip copies the page fetches and unpacks itself: those that save a tenth or more.
+    listing += "\n },\n \"gzip\": {";
+    bool first = true;
+    for (const std::string& name : site.Folder.List("")) {
+        const bool loaded = IsIssueFile(name) || std::find(std::begin(kProgram), std::end(kProgram),
+                                                           name) != std::end(kProgram);
+        std::string bytes, packed;
+        if (!loaded || name == "mivora.cfg" || name.ends_with(".gz") || name.ends_with(".br") ||
+            site.Folder.KindOf(name) != plat::EntryKind::File ||
+            !site.Folder.Read(name, kLargestFile, &bytes) ||
+            !site.Folder.Read(name + ".gz", kLargestFile, &packed) ||
+            packed.size() * 10 >= bytes.size() * 9)
+            continue;
+        listing += std::string(first ? "\n  " : ",\n  ") + Quoted(name) + ": " +
+                   std::to_string(packed.size());
+        first = false;
+    }
+    listing += "\n },\n \"text\": \"text/index.html\"\n}\n";
+    site.Write("files.json", std::vector<uint8_t>(listing.begin(), listing.end()));
     if (!staged.Finish(&why)) ToolError("Cannot make folder !", shown, why);
     std::printf(
         "publish: %s holds the issue for the web; open %s/index.html through a web server\n",

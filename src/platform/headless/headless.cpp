@@ -49,7 +49,14 @@ using namespace headless;
 
 namespace {
 
-bool IsMainThread() { return std::this_thread::get_id() == S().mainThread; }
+bool IsMainThread()
+{
+#if MIVORA_ONE_THREAD
+    return !OnWorker();
+#else
+    return std::this_thread::get_id() == S().mainThread;
+#endif
+}
 
 // The worker waits until the main thread has delivered every message that may go now.
 void Park(State& s, std::unique_lock<std::mutex>& lock)

@@ -11,6 +11,7 @@
 
 #include "platform/input_queue.h"
 #include "platform/platform.h"
+#include "platform/worker.h"
 
 namespace plat::headless {
 
@@ -40,7 +41,7 @@ struct Timer {
 
 struct State {
     std::mutex lock;
-    std::condition_variable changed;
+    Condition changed;
     std::mutex advanceLock;  // keeps clock moves and their audio in order
 
     std::atomic<uint32_t> clock{0};

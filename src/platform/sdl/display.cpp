@@ -194,7 +194,7 @@ void WaitForFramePeriod()
     const auto now = std::chrono::steady_clock::now();
     const auto due = s.lastFrame + s.period;
     if (now < due) {
-        std::this_thread::sleep_until(due);
+        SleepUntil(due);
         s.lastFrame = due;
     } else {
         s.lastFrame = now;

@@ -82,7 +82,14 @@ State& S()
     return *state;
 }
 
-bool IsMainThread() { return std::this_thread::get_id() == S().mainThread; }
+bool IsMainThread()
+{
+#if MIVORA_ONE_THREAD
+    return !OnWorker();
+#else
+    return std::this_thread::get_id() == S().mainThread;
+#endif
+}
 
 void PushUser(int code, void* data1, void* data2)
 {
@@ -218,7 +225,7 @@ uint32_t Clock()
 void Sleep(uint32_t ms)
 {
     SyncPoint sync;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    SleepUntil(WorkerClock::now() + std::chrono::milliseconds(ms));
 }
 
 // Sleeps most of the wait and spins only its last millisecond.
@@ -230,7 +237,7 @@ void WaitUntilElapsed(uint32_t start, uint32_t ms)
         if (elapsed >= ms) return;
         uint32_t left = ms - elapsed;
         if (left > 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(left - 1));
+            SleepUntil(WorkerClock::now() + std::chrono::milliseconds(left - 1));
         else
             std::this_thread::yield();
     }

@@ -18,6 +18,7 @@
 #include "platform/input_queue.h"
 #include "platform/platform.h"
 #include "platform/scaling.h"
+#include "platform/worker.h"
 
 namespace plat::sdl {
 
@@ -37,7 +38,7 @@ enum UserCode {
 
 struct State {
     std::mutex lock;
-    std::condition_variable changed;
+    Condition changed;
     std::thread::id mainThread;
     Uint32 userEvent = 0;
     bool videoUp = false;

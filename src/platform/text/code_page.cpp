@@ -186,8 +186,9 @@ const Neighbour* NeighbourOf(uint32_t c)
 
 }  // namespace
 
-std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing)
+std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing, char substitute)
 {
+    *missing = std::string_view::npos;
     std::string out;
     out.reserve(utf8.size());
     // Editors of another system start a file with a byte-order mark; it is no character.
@@ -197,6 +198,12 @@ std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing)
         const size_t length = DecodeUtf8(utf8, i, &c);
         const Neighbour* neighbour = length > 0 && c >= 0x80 ? NeighbourOf(c) : nullptr;
         const uint8_t byte = length == 0 ? 0 : c < 0x80 ? uint8_t(c) : ByteOf(c);
+        if (length > 0 && c >= 0x80 && !neighbour && !byte && substitute) {
+            if (*missing == std::string_view::npos) *missing = i;
+            out += substitute;
+            i += length;
+            continue;
+        }
         if (length == 0 || (c >= 0x80 && !neighbour && !byte)) {
             *missing = i;
             return {};
@@ -205,7 +212,6 @@ std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing)
         else out += char(byte);
         i += length;
     }
-    *missing = std::string_view::npos;
     return out;
 }
 

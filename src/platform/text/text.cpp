@@ -767,6 +767,8 @@ void TextOut(DC* dc, int32_t x, int32_t y, const char* text, int32_t length)
 #endif
 
 #ifdef MIVORA_LSAN
+// The sanitizer's own hooks, named as it names them.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -774,4 +776,5 @@ extern "C" const char* __lsan_default_suppressions()
 }
 // Quietly: the tests read what the programs write on stderr, line by line.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 #endif

@@ -34,8 +34,9 @@ struct Neighbour {
 const std::vector<Neighbour>& CodePage437Neighbours();
 // UTF-8 text as code page 437 bytes, each character the byte the fonts show it for or its
 // neighbour from the table above, a leading byte-order mark dropped. `*missing` is npos, or the offset of the first character the code
-// page lacks (or of bytes that are not UTF-8), and the result is then empty.
-std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing);
+// page lacks (or of bytes that are not UTF-8), and the result is then empty; with a
+// `substitute`, each character the code page lacks becomes that byte and the rest is converted.
+std::string CodePage437FromUtf8(std::string_view utf8, size_t* missing, char substitute = 0);
 // The offsets of the characters of UTF-8 text that neither the code page nor the table holds;
 // none for text that is not UTF-8.
 std::vector<size_t> MissingFromCodePage437(std::string_view utf8);

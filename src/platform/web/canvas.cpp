@@ -5,6 +5,9 @@
 // game controller is the exception: the browser tells of its buttons only when asked.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -15,15 +18,21 @@ namespace plat::sdl {
 namespace {
 
 // Until Module.wakeMain() is called or, when `ms` is not 0, that many milliseconds have
-// passed; at once when it was called since the last sleep.
+// passed; at once when it was called since the last sleep. EM_ASYNC_JS with a wake-up of its
+// own: the program's end after a sleep (exit() unwinds the stack with ExitStatus) is caught
+// here, where EM_ASYNC_JS would leave it an unhandled rejection that Firefox reports as an
+// uncaught exception. The wake-up comes as a promise job, never inside a call into the program.
 // clang-format off
-EM_ASYNC_JS(void, SleepUntilWoken, (int ms), {
-    if (!Module.wakePending) await new Promise(resolve => {
-        const timer = ms ? setTimeout(() => { Module.resumeMain = null; resolve(); }, ms) : 0;
-        Module.resumeMain = () => { clearTimeout(timer); resolve(); };
-    });
-    Module.wakePending = false;
-});
+// One line: the build's metadata takes no line breaks.
+_EM_JS(void, SleepUntilWoken, __asyncjs__SleepUntilWoken, (int ms),
+    "{ return Asyncify.handleSleep(wakeUp => {"
+    "    const resume = () => Promise.resolve().then(() => {"
+    "        try { wakeUp(); } catch (error) { if (!(error instanceof ExitStatus)) throw error; }"
+    "    });"
+    "    if (Module.wakePending) { Module.wakePending = false; resume(); return; }"
+    "    const timer = ms ? setTimeout(() => { Module.resumeMain = null; resume(); }, ms) : 0;"
+    "    Module.resumeMain = () => { clearTimeout(timer); resume(); };"
+    "}); }");
 // clang-format on
 
 // A plugged-in controller's buttons and stick are read at every poll (SDL asks the browser's
@@ -53,6 +62,9 @@ SDL_Window* MakeMainWindow(bool)
         };
     });
     // clang-format on
+#if MIVORA_ONE_THREAD
+    WakeMainForWorker = [] { EM_ASM({ Module.wakeMain(); }); };
+#endif
     SDL_AddEventWatch(WakeOnEvent, nullptr);
     // Neither resizable nor high-DPI: SDL would size the canvas's pixels after its box.
     s.window = SDL_CreateWindow("Mivora", 0, 0, Width, Height, SDL_WINDOW_HIDDEN);
@@ -72,7 +84,25 @@ void ShowScaling()
 
 bool WaitEvent(SDL_Event& event)
 {
-    while (!SDL_PollEvent(&event)) SleepUntilWoken(SDL_NumJoysticks() > 0 ? PadPollMs : 0);
+    while (!SDL_PollEvent(&event)) {
+        int ms = SDL_NumJoysticks() > 0 ? PadPollMs : 0;
+#if MIVORA_ONE_THREAD
+        // The worker's turn comes where the main thread would wait: when its time has come or
+        // what it waits for may have happened.
+        if (WorkerDue()) {
+            WorkerTurn();
+            continue;
+        }
+        const auto until = WorkerDeadline();
+        if (until != WorkerClock::time_point::max()) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(until - WorkerClock::now()).count();
+            const int worker = static_cast<int>(std::max<decltype(left)>(1, left));
+            ms = ms ? std::min(ms, worker) : worker;
+        }
+#endif
+        SleepUntilWoken(ms);
+    }
     return true;
 }
 
