@@ -22,7 +22,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engines import ENGINES  # noqa: E402
+from engines import ENGINES, Unsupported  # noqa: E402
 
 BUILD, SOURCE, WORK = sys.argv[1:4]
 ONLY = sys.argv[4:] or list(ENGINES)
@@ -362,6 +362,18 @@ def case_kept_issues(page, host):
 STORAGE = '/home/web_user/.config/'
 
 
+def case_full_cache(page, host):
+    """A site whose storage is full: the service worker cannot keep the files, and the page
+    still starts from the network, the first time and the next."""
+    page.engine.limit_storage(host.url.rstrip('/'), 200_000)
+    page.engine.goto(host.url)
+    page.launcher()
+    time.sleep(2)  # the service worker has tried to keep what the page loaded
+    page.to_contents(host.url)
+    if any('mivora.wasm' in url for urls in kept(page).values() for url in urls):
+        raise Failed('the storage was not full: the service worker kept the program')
+
+
 def case_two_pages(page, host):
     """Two pages of the reader (the page and a frame of it): each one's sync keeps what the
     other wrote, and what one deleted stays deleted."""
@@ -468,7 +480,9 @@ def main():
             worker.join(CASE_LIMIT)
             if worker.is_alive():
                 run['error'] = Failed(f'the case did not end within {CASE_LIMIT} s')
-            if 'error' in run:
+            if isinstance(run.get('error'), Unsupported):
+                print(f'{engine_name}: {name}: not tried: {run["error"]}', flush=True)
+            elif 'error' in run:
                 failed += 1
                 error = run['error']
                 reason = str(error) if isinstance(error, Failed) else ''.join(

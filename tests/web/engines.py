@@ -33,6 +33,14 @@ class EngineError(RuntimeError):
     pass
 
 
+class Unsupported(Exception):
+    """What an engine's driver cannot do."""
+
+
+def no_storage_limit(self, origin, size):
+    raise Unsupported('its driver cannot limit the storage of a site')
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(('127.0.0.1', 0))
@@ -128,9 +136,13 @@ class ChromiumEngine:
     def screenshot(self):
         return base64.b64decode(self.browser.call('Page.captureScreenshot', format='png')['data'])
 
+    def limit_storage(self, origin, size):
+        self.browser.call('Storage.overrideQuotaForOrigin', origin=origin, quotaSize=size)
+
 
 class FirefoxEngine:
     name = 'firefox'
+    limit_storage = no_storage_limit
     PREFS = {
         'browser.shell.checkDefaultBrowser': False, 'browser.startup.homepage_override.mstone': 'ignore',
         'datareporting.policy.dataSubmissionEnabled': False, 'toolkit.telemetry.reportingpolicy.firstRun': False,
@@ -249,6 +261,7 @@ class FirefoxEngine:
 
 class WebKitEngine:
     name = 'webkit'
+    limit_storage = no_storage_limit
     MINIBROWSER = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.0/MiniBrowser',
                    '/usr/libexec/webkit2gtk-4.1/MiniBrowser']
 
