@@ -1,5 +1,5 @@
-// The reader's service worker. It keeps every file the page loads, so that the magazine opens
-// again with the network off.
+// The reader's service worker. It keeps the site's files and the issue in use, so that the
+// magazine opens again with the network off.
 'use strict';
 const CACHE = 'mivora';
 
@@ -28,8 +28,7 @@ async function own(url) {
         (await listed()).has(path.replace(/\.(gz|br)$/, ''));
 }
 
-// An issue's archive and the files beside it (its tunes, its settings) go as one: the
-// folder and the archive's name.
+// An issue's archive and the files beside it (its tunes, its settings) go as one: its folder.
 function issueOf(url) {
     return url.split(/[?#]/)[0].replace(/[^/]*$/, '');
 }
@@ -58,7 +57,8 @@ async function keep(request, response) {
 
 // The network first, so that a new reader or issue is seen at once; the kept copy when the
 // network fails. A page is found again whatever its query.
-async function answer(request) {
+async function answer(event) {
+    const request = event.request;
     let response;
     try {
         response = await fetch(request);
@@ -69,14 +69,15 @@ async function answer(request) {
         throw error;
     }
     if (response.ok && response.type === 'basic')
-        keep(request.mode === 'navigate' ? request.url.split(/[?#]/)[0] : request, response.clone());
+        event.waitUntil(keep(request.mode === 'navigate' ? request.url.split(/[?#]/)[0] : request, response.clone()));
     return response;
 }
+
 self.addEventListener('fetch', event => {
     const request = event.request;
     if (request.method !== 'GET' || (request.cache === 'only-if-cached' && request.mode !== 'same-origin'))
         return;
-    event.respondWith(answer(request));
+    event.respondWith(answer(event));
 });
 
 // The page names the files of its start once it has them: kept even when they came before

@@ -21,6 +21,7 @@ import threading
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from engines import ENGINES, Unsupported  # noqa: E402
 
