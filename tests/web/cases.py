@@ -273,8 +273,9 @@ def case_esc(page, host):
     shots = os.environ.get('MIVORA_SHOTS')
     if shots:
         os.makedirs(shots, exist_ok=True)
+        png = page.engine.screenshot()
         with open(os.path.join(shots, f'{page.engine.name}-contents-after-esc.png'), 'wb') as out:
-            out.write(page.engine.screenshot())
+            out.write(png)
     page.click(*LINK)
     page.frame('page', 'after Esc the link does not open its article again')
 
