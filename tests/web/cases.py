@@ -12,7 +12,6 @@ page after Esc there)"""
 import functools
 import http.server
 import json
-import re
 import os
 import shutil
 import subprocess
@@ -314,8 +313,10 @@ def wait_kept(page, test, what):
 def case_offline(page, host):
     page.engine.goto(host.url)
     page.launcher()
-    wait_kept(page, lambda got: any('mivora.wasm' in url for url in got.get('mivora', [])) and any(
-        re.search(r'/mivora\.rs(\.gz)?$', url) for url in got.get('mivora', [])), 'the first visit was not kept')
+    # Every file of the start, as the page loads it (the gzip copy where files.json names one).
+    start = [host.url + name + ('.gz' if name in listing.get('gzip', {}) else '')
+             for name in list(listing['program']) + list(listing['issue'])]
+    wait_kept(page, lambda got: all(url in got.get('mivora', []) for url in start), 'the first visit was not kept')
     host.stop()
     page.to_contents(host.url)
 
