@@ -9,13 +9,12 @@ policy, and a published issue's name. A failing case does not stop the others; o
 case and engine.
 Usage: cases.py BUILD SOURCE WORK [ENGINE...] (MIVORA_SHOTS=DIR keeps each engine's contents
 page after Esc there)"""
-import base64
 import functools
 import gzip
 import http.server
 import json
-import re
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,8 +22,9 @@ import threading
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engines import ENGINES  # noqa: E402
+from engines import ENGINES, Unsupported  # noqa: E402
 
 BUILD, SOURCE, WORK = sys.argv[1:4]
 ONLY = sys.argv[4:] or list(ENGINES)
@@ -274,10 +274,7 @@ def case_esc(page, host):
     shots = os.environ.get('MIVORA_SHOTS')
     if shots:
         os.makedirs(shots, exist_ok=True)
-        try:
-            png = page.engine.screenshot()
-        except Exception:  # noqa: BLE001 WebKitWebDriver's screenshot may time out: the canvas then
-            png = base64.b64decode(page.engine.js("document.getElementById('canvas').toDataURL()").split(',')[1])
+        png = page.engine.screenshot()
         with open(os.path.join(shots, f'{page.engine.name}-contents-after-esc.png'), 'wb') as out:
             out.write(png)
     page.click(*LINK)
@@ -344,8 +341,10 @@ def wait_kept(page, test, what):
 def case_offline(page, host):
     page.engine.goto(host.url)
     page.launcher()
-    wait_kept(page, lambda got: any('mivora.wasm' in url for url in got.get('mivora', [])) and any(
-        re.search(r'/mivora\.rs(\.gz)?$', url) for url in got.get('mivora', [])), 'the first visit was not kept')
+    # Every file of the start, as the page loads it (the gzip copy where files.json names one).
+    start = [host.url + name + ('.gz' if name in listing.get('gzip', {}) else '')
+             for name in list(listing['program']) + list(listing['issue'])]
+    wait_kept(page, lambda got: all(url in got.get('mivora', []) for url in start), 'the first visit was not kept')
     host.stop()
     page.to_contents(host.url)
 
@@ -392,6 +391,18 @@ def case_kept_issues(page, host):
 
 
 STORAGE = '/home/web_user/.config/'
+
+
+def case_full_cache(page, host):
+    """A site whose storage is full: the service worker cannot keep the files, and the page
+    still starts from the network, the first time and the next."""
+    page.engine.limit_storage(host.url.rstrip('/'), 200_000)
+    page.engine.goto(host.url)
+    page.launcher()
+    time.sleep(2)  # the service worker has tried to keep what the page loaded
+    page.to_contents(host.url)
+    if any('mivora.wasm' in url for urls in kept(page).values() for url in urls):
+        raise Failed('the storage was not full: the service worker kept the program')
 
 
 def case_two_pages(page, host):
@@ -500,7 +511,9 @@ def main():
             worker.join(CASE_LIMIT)
             if worker.is_alive():
                 run['error'] = Failed(f'the case did not end within {CASE_LIMIT} s')
-            if 'error' in run:
+            if isinstance(run.get('error'), Unsupported):
+                print(f'{engine_name}: {name}: not tried: {run["error"]}', flush=True)
+            elif 'error' in run:
                 failed += 1
                 error = run['error']
                 reason = str(error) if isinstance(error, Failed) else ''.join(
