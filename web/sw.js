@@ -1,5 +1,5 @@
-// The reader's service worker. It keeps the files the page loads, so that the magazine opens
-// again with the network off.
+// The reader's service worker. It keeps the site's files and the issue in use, so that the
+// magazine opens again with the network off.
 'use strict';
 const CACHE = 'mivora';
 
@@ -28,20 +28,33 @@ async function own(url) {
         (await listed()).has(path.replace(/\.(gz|br)$/, ''));
 }
 
-// An issue's archive and the files beside it (its tunes, its settings) go as one: the
-// folder and the archive's name.
+// An issue's archive and the files beside it (its tunes, its settings) go as one: its folder.
 function issueOf(url) {
     return url.split(/[?#]/)[0].replace(/[^/]*$/, '');
 }
+// Each copy of another issue carries the time it was used (the order of a cache's keys is not
+// the same in every engine, and the page's list may come after its next page's requests).
+const KEPT_AT = 'X-Mivora-Kept';
+async function stamped(response, at) {
+    const headers = new Headers(response.headers);
+    headers.set(KEPT_AT, String(at));
+    return new Response(await response.blob(), {status: response.status, statusText: response.statusText, headers});
+}
 async function trimIssues(cache) {
-    const archives = (await cache.keys()).map(r => r.url).filter(u => /\.rs$/i.test(u.split(/[?#]/)[0]));
-    const keptFolders = new Set(archives.slice(-KEPT_ISSUES).map(issueOf));
+    const archives = [];
+    for (const request of await cache.keys()) {
+        if (!/\.rs$/i.test(request.url.split(/[?#]/)[0])) continue;
+        const kept = await cache.match(request);
+        archives.push([Number(kept && kept.headers.get(KEPT_AT)) || 0, issueOf(request.url)]);
+    }
+    archives.sort((a, b) => b[0] - a[0]);
+    const keptFolders = new Set(archives.slice(0, KEPT_ISSUES).map(archive => archive[1]));
     for (const request of await cache.keys())
         if (!keptFolders.has(issueOf(request.url))) await cache.delete(request);
 }
 
 // A failing cache (full, or refused by the browser) costs the copy, never the answer.
-async function keep(request, response) {
+async function keep(request, response, at = Date.now()) {
     try {
         if (!inScope(request.url || request)) return;
         const url = request.url || request;
@@ -49,8 +62,7 @@ async function keep(request, response) {
             await (await caches.open(CACHE)).put(request, response);
         } else {
             const cache = await caches.open(ISSUES);
-            await cache.delete(request);  // put again, last: the most recent comes last
-            await cache.put(request, response);
+            await cache.put(request, await stamped(response, at));
             await trimIssues(cache);
         }
     } catch (error) {}
@@ -58,7 +70,8 @@ async function keep(request, response) {
 
 // The network first, so that a new reader or issue is seen at once; the kept copy when the
 // network fails. A page is found again whatever its query.
-async function answer(request) {
+async function answer(event) {
+    const request = event.request;
     let response;
     try {
         response = await fetch(request);
@@ -69,26 +82,28 @@ async function answer(request) {
         throw error;
     }
     if (response.ok && response.type === 'basic')
-        keep(request.mode === 'navigate' ? request.url.split(/[?#]/)[0] : request, response.clone());
+        event.waitUntil(keep(request.mode === 'navigate' ? request.url.split(/[?#]/)[0] : request, response.clone()));
     return response;
 }
+
 self.addEventListener('fetch', event => {
     const request = event.request;
     if (request.method !== 'GET' || (request.cache === 'only-if-cached' && request.mode !== 'same-origin'))
         return;
-    event.respondWith(answer(request));
+    event.respondWith(answer(event));
 });
 
 // The page names the files of its start once it has them: kept even when they came before
 // this worker took the page over (the first visit).
 self.addEventListener('message', event => {
     if (!event.data || !Array.isArray(event.data.keep)) return;
+    const at = Number(event.data.at) || Date.now();
     event.waitUntil((async () => {
         for (const url of event.data.keep.filter(inScope)) {
             try {
                 if (await caches.match(url)) continue;
                 const response = await fetch(url);
-                if (response.ok) await keep(url, response);
+                if (response.ok) await keep(url, response, at);
             } catch (error) {}
         }
     })());

@@ -684,8 +684,8 @@ try:
         said.append(f'the start is {on_the_wire / 1e6:.2f} MB on the wire, all of it counted by the progress bar')
 
     with case('a plain static host and offline'):
-        # 2 and 6. A plain static host (no headers): the service worker keeps the page,
-        # and the second visit works with the network off. The page says what is wrong from file://,
+        # 2 and 6. A plain static host (no headers): the service worker keeps the page, and the
+        # second visit works with the network off. The page says what is wrong from file://,
         # without WebAssembly and without JavaScript.
         plain = subprocess.Popen([sys.executable, '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', site],
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)

@@ -10,10 +10,11 @@ case and engine.
 Usage: cases.py BUILD SOURCE WORK [ENGINE...] (MIVORA_SHOTS=DIR keeps each engine's contents
 page after Esc there)"""
 import functools
+import gzip
 import http.server
 import json
-import re
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,8 +22,9 @@ import threading
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engines import ENGINES  # noqa: E402
+from engines import ENGINES, Unsupported  # noqa: E402
 
 BUILD, SOURCE, WORK = sys.argv[1:4]
 ONLY = sys.argv[4:] or list(ENGINES)
@@ -272,8 +274,9 @@ def case_esc(page, host):
     shots = os.environ.get('MIVORA_SHOTS')
     if shots:
         os.makedirs(shots, exist_ok=True)
+        png = page.engine.screenshot()
         with open(os.path.join(shots, f'{page.engine.name}-contents-after-esc.png'), 'wb') as out:
-            out.write(page.engine.screenshot())
+            out.write(png)
     page.click(*LINK)
     page.frame('page', 'after Esc the link does not open its article again')
 
@@ -292,6 +295,32 @@ def case_x(page, host):
     state = page.message('X did not end the magazine')
     if 'The magazine has ended' not in state['message']:
         raise Failed(f'after X the page says {state["message"]!r}')
+    # The end is no error: nothing uncaught reaches the browser's console (Firefox told one).
+    time.sleep(1)
+    page.engine.log.flush()
+    with open(page.engine.log.name, errors='replace') as log:
+        uncaught = [line.strip() for line in log if re.search(r'uncaught exception|^EXCEPTION ', line)]
+    if uncaught:
+        raise Failed(f'the end left {uncaught[0]!r:.200}')
+
+
+def case_start_bound(page, host):
+    """A program that cannot start, or starts and never draws, is told, not waited for."""
+    for name, file, body, said in [('unloadable', 'mivora.wasm.gz', b'not a program', 'could not start its program'),
+                                   ('silent', 'mivora.js.gz', gzip.compress(b'void 0;'), 'had not drawn anything')]:
+        folder = os.path.join(WORK, 'site-' + name)
+        if not os.path.exists(folder):
+            shutil.copytree(site, folder)
+            with open(os.path.join(folder, file), 'wb') as out:
+                out.write(body)
+        broken = Host(folder)
+        try:
+            page.engine.goto(broken.url)
+            state = page.message(f'{name}: the page waits without a word')
+            if said not in state['message']:
+                raise Failed(f'{name}: the page says {state["message"]!r}')
+        finally:
+            broken.stop()
 
 
 def kept(page):
@@ -312,8 +341,10 @@ def wait_kept(page, test, what):
 def case_offline(page, host):
     page.engine.goto(host.url)
     page.launcher()
-    wait_kept(page, lambda got: any('mivora.wasm' in url for url in got.get('mivora', [])) and any(
-        re.search(r'/mivora\.rs(\.gz)?$', url) for url in got.get('mivora', [])), 'the first visit was not kept')
+    # Every file of the start, as the page loads it (the gzip copy where files.json names one).
+    start = [host.url + name + ('.gz' if name in listing.get('gzip', {}) else '')
+             for name in list(listing['program']) + list(listing['issue'])]
+    wait_kept(page, lambda got: all(url in got.get('mivora', []) for url in start), 'the first visit was not kept')
     host.stop()
     page.to_contents(host.url)
 
@@ -360,6 +391,18 @@ def case_kept_issues(page, host):
 
 
 STORAGE = '/home/web_user/.config/'
+
+
+def case_full_cache(page, host):
+    """A site whose storage is full: the service worker cannot keep the files, and the page
+    still starts from the network, the first time and the next."""
+    page.engine.limit_storage(host.url.rstrip('/'), 200_000)
+    page.engine.goto(host.url)
+    page.launcher()
+    time.sleep(2)  # the service worker has tried to keep what the page loaded
+    page.to_contents(host.url)
+    if any('mivora.wasm' in url for urls in kept(page).values() for url in urls):
+        raise Failed('the storage was not full: the service worker kept the program')
 
 
 def case_two_pages(page, host):
@@ -468,7 +511,9 @@ def main():
             worker.join(CASE_LIMIT)
             if worker.is_alive():
                 run['error'] = Failed(f'the case did not end within {CASE_LIMIT} s')
-            if 'error' in run:
+            if isinstance(run.get('error'), Unsupported):
+                print(f'{engine_name}: {name}: not tried: {run["error"]}', flush=True)
+            elif 'error' in run:
                 failed += 1
                 error = run['error']
                 reason = str(error) if isinstance(error, Failed) else ''.join(

@@ -33,6 +33,14 @@ class EngineError(RuntimeError):
     pass
 
 
+class Unsupported(Exception):
+    """What an engine's driver cannot do."""
+
+
+def no_storage_limit(self, origin, size):
+    raise Unsupported('its driver cannot limit the storage of a site')
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(('127.0.0.1', 0))
@@ -128,9 +136,44 @@ class ChromiumEngine:
     def screenshot(self):
         return base64.b64decode(self.browser.call('Page.captureScreenshot', format='png')['data'])
 
+    def limit_storage(self, origin, size):
+        self.browser.call('Storage.overrideQuotaForOrigin', origin=origin, quotaSize=size)
 
-class FirefoxEngine:
+
+class Actions:
+    """Input as W3C WebDriver actions (BiDi's are the same), sent by the engine's `_actions`."""
+
+    def _pointer(self, kind, steps):
+        self._actions({'type': 'pointer', 'id': kind, 'parameters': {'pointerType': kind}, 'actions': steps})
+
+    @staticmethod
+    def _to(x, y):
+        return {'type': 'pointerMove', 'x': int(x), 'y': int(y), 'origin': 'viewport'}
+
+    def move(self, x, y):
+        self._pointer('mouse', [self._to(x, y)])
+
+    def click(self, x, y):
+        self._pointer('mouse', [self._to(x, y), {'type': 'pause', 'duration': 150}, {'type': 'pointerDown', 'button': 0},
+                                {'type': 'pause', 'duration': 150}, {'type': 'pointerUp', 'button': 0}])
+
+    def tap(self, x, y):
+        self._pointer('touch', [self._to(x, y), {'type': 'pointerDown', 'button': 0}, {'type': 'pause', 'duration': 100},
+                                {'type': 'pointerUp', 'button': 0}])
+
+    def key(self, name):
+        value = KEYS[name][2]
+        self._actions({'type': 'key', 'id': 'keyboard', 'actions': [
+            {'type': 'keyDown', 'value': value}, {'type': 'pause', 'duration': 150}, {'type': 'keyUp', 'value': value}]})
+
+    def wheel(self, x, y, dy):
+        self._actions({'type': 'wheel', 'id': 'wheel', 'actions': [
+            {'type': 'scroll', 'x': int(x), 'y': int(y), 'deltaX': 0, 'deltaY': dy, 'origin': 'viewport'}]})
+
+
+class FirefoxEngine(Actions):
     name = 'firefox'
+    limit_storage = no_storage_limit
     PREFS = {
         'browser.shell.checkDefaultBrowser': False, 'browser.startup.homepage_override.mstone': 'ignore',
         'datareporting.policy.dataSubmissionEnabled': False, 'toolkit.telemetry.reportingpolicy.firstRun': False,
@@ -214,31 +257,7 @@ class FirefoxEngine:
 
     def _actions(self, *sources):
         self.call('input.performActions', context=self.context, actions=list(sources))
-
-    def _pointer(self, kind, steps):
-        self._actions({'type': 'pointer', 'id': kind, 'parameters': {'pointerType': kind}, 'actions': steps})
-
-    def move(self, x, y):
-        self._pointer('mouse', [{'type': 'pointerMove', 'x': int(x), 'y': int(y)}])
-
-    def click(self, x, y):
-        self._pointer('mouse', [{'type': 'pointerMove', 'x': int(x), 'y': int(y)}, {'type': 'pause', 'duration': 150},
-                                {'type': 'pointerDown', 'button': 0}, {'type': 'pause', 'duration': 150},
-                                {'type': 'pointerUp', 'button': 0}])
-
-    def tap(self, x, y):
-        self._pointer('touch', [{'type': 'pointerMove', 'x': int(x), 'y': int(y)}, {'type': 'pointerDown', 'button': 0},
-                                {'type': 'pause', 'duration': 100}, {'type': 'pointerUp', 'button': 0}])
         self.call('input.releaseActions', context=self.context)
-
-    def key(self, name):
-        value = KEYS[name][2]
-        self._actions({'type': 'key', 'id': 'keyboard', 'actions': [
-            {'type': 'keyDown', 'value': value}, {'type': 'pause', 'duration': 150}, {'type': 'keyUp', 'value': value}]})
-
-    def wheel(self, x, y, dy):
-        self._actions({'type': 'wheel', 'id': 'wheel', 'actions': [
-            {'type': 'scroll', 'x': int(x), 'y': int(y), 'deltaX': 0, 'deltaY': dy}]})
 
     def back(self):
         self.call('browsingContext.traverseHistory', context=self.context, delta=-1)
@@ -247,8 +266,9 @@ class FirefoxEngine:
         return base64.b64decode(self.call('browsingContext.captureScreenshot', context=self.context)['data'])
 
 
-class WebKitEngine:
+class WebKitEngine(Actions):
     name = 'webkit'
+    limit_storage = no_storage_limit
     MINIBROWSER = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.0/MiniBrowser',
                    '/usr/libexec/webkit2gtk-4.1/MiniBrowser']
 
@@ -266,6 +286,7 @@ class WebKitEngine:
                 os.close(write)
                 with os.fdopen(read) as displays:
                     env['DISPLAY'] = ':' + displays.readline().strip()
+            self.display = env['DISPLAY']
             port = free_port()
             self.driver = subprocess.Popen(['WebKitWebDriver', f'--port={port}'], stdout=log, stderr=log, env=env,
                                            start_new_session=True)
@@ -301,8 +322,9 @@ class WebKitEngine:
             value = json.load(error).get('value', {})
             raise EngineError(f'{path}: {value.get("error")}: {value.get("message")}') from None
 
-    def _command(self, method, path, body=None):
-        return self._request(method, f'/session/{self.session}{path}', body if body is not None or method != 'POST' else {})
+    def _command(self, method, path, body=None, timeout=90):
+        return self._request(method, f'/session/{self.session}{path}', body if body is not None or method != 'POST' else {},
+                             timeout)
 
     def close(self):
         try:
@@ -331,36 +353,17 @@ class WebKitEngine:
         self._command('POST', '/actions', {'actions': list(sources)})
         self._command('DELETE', '/actions')
 
-    def _pointer(self, kind, steps):
-        self._actions({'type': 'pointer', 'id': kind, 'parameters': {'pointerType': kind}, 'actions': steps})
-
-    def move(self, x, y):
-        self._pointer('mouse', [{'type': 'pointerMove', 'x': int(x), 'y': int(y), 'origin': 'viewport'}])
-
-    def click(self, x, y):
-        self._pointer('mouse', [{'type': 'pointerMove', 'x': int(x), 'y': int(y), 'origin': 'viewport'},
-                                {'type': 'pause', 'duration': 150}, {'type': 'pointerDown', 'button': 0},
-                                {'type': 'pause', 'duration': 150}, {'type': 'pointerUp', 'button': 0}])
-
-    def tap(self, x, y):
-        self._pointer('touch', [{'type': 'pointerMove', 'x': int(x), 'y': int(y), 'origin': 'viewport'},
-                                {'type': 'pointerDown', 'button': 0}, {'type': 'pause', 'duration': 100},
-                                {'type': 'pointerUp', 'button': 0}])
-
-    def key(self, name):
-        value = KEYS[name][2]
-        self._actions({'type': 'key', 'id': 'keyboard', 'actions': [
-            {'type': 'keyDown', 'value': value}, {'type': 'pause', 'duration': 150}, {'type': 'keyUp', 'value': value}]})
-
-    def wheel(self, x, y, dy):
-        self._actions({'type': 'wheel', 'id': 'wheel', 'actions': [
-            {'type': 'scroll', 'x': int(x), 'y': int(y), 'deltaX': 0, 'deltaY': dy, 'origin': 'viewport'}]})
-
     def back(self):
         self._command('POST', '/back')
 
     def screenshot(self):
-        return base64.b64decode(self._command('GET', '/screenshot'))
+        # The driver's own screenshot waits for a frame that a loaded machine may not give it
+        # in time: then the X screen the browser is on.
+        try:
+            return base64.b64decode(self._command('GET', '/screenshot', timeout=20))
+        except (EngineError, OSError):
+            return subprocess.run(['import', '-display', self.display, '-window', 'root', 'png:-'], check=True,
+                                  capture_output=True, timeout=60).stdout
 
 
 ENGINES = {'chromium': ChromiumEngine, 'firefox': FirefoxEngine, 'webkit': WebKitEngine}
