@@ -673,7 +673,9 @@ try:
         counted = evaluate('[progress.done, progress.total]')
         with open(os.path.join(site, 'files.json')) as files:
             listed = json.load(files)
-        start_bytes = sum(listed['program'].values()) + sum(listed['issue'].values())
+        # What the page loads: the gzip copy where files.json names one.
+        start_bytes = sum(listed.get('gzip', {}).get(name, size)
+                          for part in ('program', 'issue') for name, size in listed[part].items())
         if blank:
             fail(f'light: the page was blank {blank} times between the steps of the start')
         if counted[1] < start_bytes or counted[0] < start_bytes:
