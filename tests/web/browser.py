@@ -81,6 +81,9 @@ with open(os.path.join(site, 'files.json')) as files:
 listing['issue']['mivora.cfg'] = os.path.getsize(os.path.join(site, 'mivora.cfg'))
 with open(os.path.join(site, 'files.json'), 'w') as files:
     json.dump(listing, files)
+for stale in ('files.json.gz', 'files.json.br'):  # the build's copies of the listing it had
+    if os.path.exists(os.path.join(site, stale)):
+        os.remove(os.path.join(site, stale))
 
 # The first link of the contents page that shows without scrolling.
 layout = json.loads(subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'layout', 'mivora.rs', 'ARTS/menu.lg2'],
