@@ -81,6 +81,9 @@ with open(os.path.join(site, 'files.json')) as files:
 listing['issue']['mivora.cfg'] = os.path.getsize(os.path.join(site, 'mivora.cfg'))
 with open(os.path.join(site, 'files.json'), 'w') as files:
     json.dump(listing, files)
+for stale in ('files.json.gz', 'files.json.br'):  # the build's copies of the listing it had
+    if os.path.exists(os.path.join(site, stale)):
+        os.remove(os.path.join(site, stale))
 
 # The first link of the contents page that shows without scrolling.
 layout = json.loads(subprocess.run([os.path.join(BUILD, 'mivora-tool'), 'layout', 'mivora.rs', 'ARTS/menu.lg2'],
@@ -673,7 +676,9 @@ try:
         counted = evaluate('[progress.done, progress.total]')
         with open(os.path.join(site, 'files.json')) as files:
             listed = json.load(files)
-        start_bytes = sum(listed['program'].values()) + sum(listed['issue'].values())
+        # What the page loads: the gzip copy where files.json names one.
+        start_bytes = sum(listed.get('gzip', {}).get(name, size)
+                          for part in ('program', 'issue') for name, size in listed[part].items())
         if blank:
             fail(f'light: the page was blank {blank} times between the steps of the start')
         if counted[1] < start_bytes or counted[0] < start_bytes:

@@ -323,6 +323,16 @@ def case_start_bound(page, host):
             broken.stop()
 
 
+def case_exit(page, host):
+    """Exit in the launcher ends the magazine as X does."""
+    page.engine.goto(host.url)
+    x, y = page.run_point(page.launcher())
+    page.click(x, y + 60 * (page.launcher()['navy'][3] - page.launcher()['navy'][1] + 1 - 4) // 8)  # Exit
+    state = page.message('Exit did not end the magazine')
+    if 'The magazine has ended' not in state['message']:
+        raise Failed(f'after Exit the page says {state["message"]!r}')
+
+
 def kept(page):
     return page.engine.js("caches.keys().then(names => Promise.all(names.map(name => caches.open(name)"
                           ".then(c => c.keys()).then(keys => [name, keys.map(k => k.url)])))).then(Object.fromEntries)")

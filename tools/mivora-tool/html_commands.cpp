@@ -497,7 +497,7 @@ private:
                 // ends: rows that meet where a link begins or ends get a space of the reading
                 // view's own between the boxes (the paragraph's spaces have no size there).
                 const bool linkEdge = newRow && href != openHref;
-                between = linkEdge                                       ? "<span class=\"w\">&nbsp;</span> "
+                between = linkEdge ? "<span class=\"w\">&nbsp;</span> "
                           : !spaced && (newRow || line.Left > last->Right) ? " "
                                                                            : "<wbr>";
             } else {

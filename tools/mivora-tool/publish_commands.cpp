@@ -1,7 +1,7 @@
-// mivora-tool publish ISSUE OUTDIR [--title TEXT]: one folder for any static web host. The web reader (built
-// by `make web`, installed under share/mivora/web), the issue's archive and tunes beside it,
-// the web edition under text/, files.json for the page, a gzip copy of every file that gains
-// from one, and a README on hosting.
+// mivora-tool publish ISSUE OUTDIR [--title TEXT]: one folder for any static web host. The
+// web reader (built by `make web`, installed under share/mivora/web) named after the issue,
+// the issue's archive and tunes beside it, the web edition under text/, files.json for the
+// page, a gzip copy of every file that gains from one, and a README on hosting.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -152,7 +152,8 @@ std::string Unescaped(std::string html)
     const std::pair<const char*, const char*> entities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
     for (const auto& [entity, text] : entities)
-        for (size_t at = 0; (at = html.find(entity, at)) != std::string::npos; at += std::strlen(text))
+        for (size_t at = 0; (at = html.find(entity, at)) != std::string::npos;
+             at += std::strlen(text))
             html.replace(at, std::strlen(entity), text);
     return html;
 }
@@ -284,9 +285,11 @@ int ToolPublish(int argc, char** argv)
         const std::string relative = fs::relative(entry.path(), reader).generic_string();
         const bool named = relative == "index.html" || relative == "manifest.webmanifest";
         if (!entry.is_regular_file() || IsIssueFile(fs::path(relative).filename().string()) ||
-            (relative.rfind("index.html.", 0) == 0 || relative.rfind("manifest.webmanifest.", 0) == 0))
+            relative.rfind("index.html.", 0) == 0 ||
+            relative.rfind("manifest.webmanifest.", 0) == 0)
             continue;
-        site.Write(relative, named ? Named(relative, ReadAll(entry.path()), title) : ReadAll(entry.path()));
+        const std::vector<uint8_t> bytes = ReadAll(entry.path());
+        site.Write(relative, named ? Named(relative, bytes, title) : bytes);
     }
 
     // The issue: its archive (a folder is packed as check packs it) and, from its folder, the
