@@ -14,14 +14,8 @@ set(MIVORA_WEB_FACES
     "Terminus:bold" "Liberation Mono"
     "Liberation Sans" "Liberation Sans:bold" "Liberation Sans:italic" "Liberation Sans:bold:italic"
     "Liberation Serif" "Liberation Serif:bold" "Liberation Serif:italic")
-set(MIVORA_WEB_FONT_FILES)
-foreach(face ${MIVORA_WEB_FACES})
-    execute_process(COMMAND fc-match -f "%{file}" "${face}" OUTPUT_VARIABLE file RESULT_VARIABLE failed)
-    if(NOT failed AND EXISTS "${file}")
-        list(APPEND MIVORA_WEB_FONT_FILES "${file}")
-    endif()
-endforeach()
-list(REMOVE_DUPLICATES MIVORA_WEB_FONT_FILES)
+include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
+mivora_font_files(MIVORA_WEB_FONT_FILES ${MIVORA_WEB_FACES})
 # Cut to the characters the reader can show (a fifth of their size), at their own paths.
 set(MIVORA_WEB_FONTS_CUT ${CMAKE_BINARY_DIR}/fonts)
 list(TRANSFORM MIVORA_WEB_FONT_FILES PREPEND ${MIVORA_WEB_FONTS_CUT} OUTPUT_VARIABLE MIVORA_WEB_FONTS_OUT)

@@ -58,14 +58,8 @@ set(MIVORA_WIN_FACES
     "Liberation Sans" "Liberation Sans:bold" "Liberation Sans:italic" "Liberation Sans:bold:italic"
     "Liberation Serif" "Liberation Serif:bold" "Liberation Serif:italic" "Liberation Serif:bold:italic"
     "DejaVu Sans" "DejaVu Sans:bold" "DejaVu Sans Mono" "DejaVu Serif")
-set(MIVORA_WIN_FONT_FILES)
-foreach(face ${MIVORA_WIN_FACES})
-    execute_process(COMMAND fc-match -f "%{file}" "${face}" OUTPUT_VARIABLE file RESULT_VARIABLE failed)
-    if(NOT failed AND EXISTS "${file}")
-        list(APPEND MIVORA_WIN_FONT_FILES "${file}")
-    endif()
-endforeach()
-list(REMOVE_DUPLICATES MIVORA_WIN_FONT_FILES)
+include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
+mivora_font_files(MIVORA_WIN_FONT_FILES ${MIVORA_WIN_FACES})
 # Each in a folder named after its Debian package, with the package's licence beside it (the
 # web edition mivora-tool html makes carries it along with the fonts).
 set(MIVORA_WIN_FONT_COPIES)

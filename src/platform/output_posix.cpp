@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <set>
 
 #include "platform/output.h"
+#include "platform/output_parts.h"
 
 namespace plat {
 namespace {
@@ -34,56 +34,6 @@ bool Fail(std::string* why, const std::string& reason, int error = EINVAL)
 
 // The system's reason, in `why` and errno alike.
 bool SystemFail(std::string* why, int error) { return Fail(why, Reason(error), error); }
-
-// The parts of a name meant to stay inside a folder; false when one is empty, "." or "..".
-bool SplitName(const std::string& name, std::vector<std::string>* parts)
-{
-    parts->clear();
-    for (size_t start = 0;;) {
-        const size_t end = name.find('/', start);
-        parts->push_back(name.substr(start, end - start));
-        const std::string& part = parts->back();
-        if (part.empty() || part == "." || part == "..") return false;
-        if (end == std::string::npos) return true;
-        start = end + 1;
-    }
-}
-
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// A name for a temporary file or folder of this process, short enough for any file name.
-std::string TemporaryName()
-{
-    static std::atomic<unsigned> counter{0};
-    return ".mivora-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-std::atomic<void (*)(const std::string&)> g_made{nullptr}, g_gone{nullptr};
-
-void Made(const std::string& path)
-{
-    if (auto made = g_made.load()) made(path);
-}
-
-void Gone(const std::string& path)
-{
-    if (auto gone = g_gone.load()) gone(path);
-}
 
 // The process id in a name TemporaryName makes, or 0 when `name` has another form.
 pid_t OwnerOf(const char* name)
@@ -207,15 +157,6 @@ std::string Absolute(const std::string& path)
     return path.empty() || path == "." ? root : root + "/" + path;
 }
 
-void SplitPath(const std::string& path, std::string* folder, std::string* name)
-{
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const size_t slash = trimmed.rfind('/');
-    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
-    *name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
 }  // namespace
 
 // ---- OutputFolder ----------------------------------------------------------------------------
@@ -323,12 +264,12 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
         temporary = TemporaryName();
         watched = inside + "/" + temporary;
         // Watched from before it exists to after it is renamed: a signal in between removes it.
-        Made(watched);
+        WritingFile(watched);
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
         if (fd >= 0) break;
         const int error = errno;
-        Gone(watched);
+        FileWritten(watched);
         if (error != EEXIST) return SystemFail(why, error);
     }
     if (fd < 0) return SystemFail(why, EEXIST);
@@ -341,7 +282,7 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
     if (::close(fd) != 0 && done) done = false, error = errno;
     if (done && ::renameat(folder, temporary.c_str(), folder, file) != 0) done = false, error = errno;
     if (!done) ::unlinkat(folder, temporary.c_str(), 0);
-    Gone(watched);
+    FileWritten(watched);
     if (!done) return SystemFail(why, error);
     if (exists && S_ISLNK(old.st_mode)) impl_->replacedLinks.push_back(name);
     return true;
@@ -428,15 +369,6 @@ std::vector<std::string> OutputFolder::List(const std::string& name) const
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool WriteFileAt(const std::string& path, const void* data, size_t size, std::string* why,
-                 Existing existing)
-{
-    std::string folder, name;
-    SplitPath(path, &folder, &name);
-    OutputFolder out;
-    return out.Open(folder, why, true) && out.Write(name, data, size, why, existing);
 }
 
 // ---- NewFolder -------------------------------------------------------------------------------
@@ -549,15 +481,6 @@ bool NewFolder::Finish(std::string* why)
     s.parent = -1;
     return true;
 }
-
-void WatchTemporaryFiles(void (*made)(const std::string& path), void (*gone)(const std::string& path))
-{
-    g_made = made;
-    g_gone = gone;
-}
-
-void WritingFile(const std::string& path) { Made(path); }
-void FileWritten(const std::string& path) { Gone(path); }
 
 void RemoveTreeNow(const char* path) { RemoveTreeAt(AT_FDCWD, path); }
 

@@ -3,11 +3,11 @@
 // followed; new files made with CREATE_NEW under a name of their own and moved into place with
 // MoveFileExW, which replaces the old file in one step.
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/output.h"
+#include "platform/output_parts.h"
 #include "platform/win/wide.h"
 // After the platform's names, which its macros would replace.
 #include <windows.h>
@@ -49,52 +49,9 @@ int ErrnoOf(DWORD error)
 
 std::string LastReason() { return std::strerror(ErrnoOf(GetLastError())); }
 
-// The parts of a name meant to stay inside a folder; false when one is empty, "." or "..".
-bool SplitName(const std::string& name, std::vector<std::string>* parts)
-{
-    parts->clear();
-    for (size_t start = 0;;) {
-        const size_t end = name.find('/', start);
-        parts->push_back(name.substr(start, end - start));
-        const std::string& part = parts->back();
-        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos ||
-            part.find(':') != std::string::npos || IsDeviceName(part))
-            return false;
-        if (end == std::string::npos) return true;
-        start = end + 1;
-    }
-}
-
-void SplitPath(const std::string& path, std::string* folder, std::string* name)
-{
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
-    const size_t slash = trimmed.find_last_of("/\\");
-    *folder = slash == std::string::npos ? "." : slash == 0 ? trimmed.substr(0, 1) : trimmed.substr(0, slash);
-    *name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
 std::string Join(const std::string& folder, const std::string& name)
 {
     return folder.empty() || folder == "." ? name : folder + "/" + name;
-}
-
-std::string TemporaryName()
-{
-    static std::atomic<unsigned> counter{0};
-    return ".mivora-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
-}
-
-std::atomic<void (*)(const std::string&)> g_made{nullptr}, g_gone{nullptr};
-
-void Made(const std::string& path)
-{
-    if (auto made = g_made.load()) made(path);
-}
-
-void Gone(const std::string& path)
-{
-    if (auto gone = g_gone.load()) gone(path);
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
@@ -135,22 +92,6 @@ void RemoveTree(const std::string& path, int depth)
         FindClose(search);
     }
     RemoveDirectoryW(Wide(path).c_str());
-}
-
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const int n = _write(fd, bytes, unsigned(std::min<size_t>(size, 1u << 30)));
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -222,12 +163,12 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
         return Fail(why, "it exists and is not a regular file");
     const std::string temporary = Join(folder, TemporaryName());
     // Watched from before it exists to after it is renamed: a Ctrl+C in between removes it.
-    Made(temporary);
+    WritingFile(temporary);
     const int fd = _wopen(Wide(temporary).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         const int error = errno;
-        Gone(temporary);
+        FileWritten(temporary);
         return Fail(why, std::strerror(error));
     }
     bool done = WriteAll(fd, data, size);
@@ -240,7 +181,7 @@ bool OutputFolder::Write(const std::string& name, const void* data, size_t size,
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         done = false, error = ErrnoOf(GetLastError());
     if (!done) DeleteFileW(Wide(temporary).c_str());
-    Gone(temporary);
+    FileWritten(temporary);
     if (!done) return Fail(why, std::strerror(error));
     if (old == EntryKind::Link) impl_->replacedLinks.push_back(name);
     return true;
@@ -317,15 +258,6 @@ std::vector<std::string> OutputFolder::List(const std::string& name) const
     FindClose(search);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool WriteFileAt(const std::string& path, const void* data, size_t size, std::string* why,
-                 Existing existing)
-{
-    std::string folder, name;
-    SplitPath(path, &folder, &name);
-    OutputFolder out;
-    return out.Open(folder, why, true) && out.Write(name, data, size, why, existing);
 }
 
 // ---- NewFolder -------------------------------------------------------------------------------
@@ -416,15 +348,6 @@ bool NewFolder::Finish(std::string* why)
     s.begun = false;
     return true;
 }
-
-void WatchTemporaryFiles(void (*made)(const std::string& path), void (*gone)(const std::string& path))
-{
-    g_made = made;
-    g_gone = gone;
-}
-
-void WritingFile(const std::string& path) { Made(path); }
-void FileWritten(const std::string& path) { Gone(path); }
 
 void RemoveTreeNow(const char* path) { RemoveTree(path, 0); }
 

@@ -1,0 +1,12 @@
+# The files this machine's fontconfig resolves the faces after `out` to, each once, in `out`.
+function(mivora_font_files out)
+    set(files)
+    foreach(face ${ARGN})
+        execute_process(COMMAND fc-match -f "%{file}" "${face}" OUTPUT_VARIABLE file RESULT_VARIABLE failed)
+        if(NOT failed AND EXISTS "${file}")
+            list(APPEND files "${file}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
