@@ -46,7 +46,7 @@ for ((n = 0; ; n++)); do
     rm -f hold.held art-*.txt "$XDG_PICTURES_DIR"/*
     (
         export MIVORA_HOLD=$WORK/hold MIVORA_HOLD_AFTER=$n
-        export LD_PRELOAD=$MIVORA_BUILD_DIR/tests/libmivora-hold-rename.so
+        export LD_PRELOAD=$(preload "$REPLAY" "$MIVORA_BUILD_DIR/tests/libmivora-hold-rename.so")
         exec "$REPLAY" save.txt >out.txt 2>err.txt
     ) &
     PID=$!

@@ -102,3 +102,11 @@ finish() {
     echo "$passed passed, $failures failed"
     [ "$failures" = 0 ]
 }
+
+# preload PROGRAM LIB: what LD_PRELOAD holds to load LIB into PROGRAM. Under AddressSanitizer
+# the sanitizer's runtime has to come first.
+preload() {
+    local asan
+    asan=$(ldd "$1" | awk '/libasan/ { print $3 }')
+    echo "${asan:+$asan:}$2"
+}

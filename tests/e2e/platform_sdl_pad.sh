@@ -11,9 +11,7 @@ for tool in xvfb-run xdotool; do
 done
 PAD_LIB=$MIVORA_BUILD_DIR/tests/libmivora-virtual-pad.so
 [ -f "$PAD_LIB" ] || { echo "FAIL: no $PAD_LIB"; exit 1; }
-# Under AddressSanitizer its runtime has to come first among the preloaded libraries.
-ASAN_LIB=$(ldd "$MIVORA_BUILD_DIR/mivora" | awk '/libasan/ { print $3 }')
-PRELOAD=${ASAN_LIB:+$ASAN_LIB:}$PAD_LIB
+PRELOAD=$(preload "$MIVORA_BUILD_DIR/mivora" "$PAD_LIB")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cp "$MIVORA_BUILD_DIR"/issue/mivora.rs "$MIVORA_BUILD_DIR"/issue/Msx*.xm "$WORK"/

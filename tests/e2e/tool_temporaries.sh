@@ -5,6 +5,7 @@
 # no temporary beside the target, and the previous file whole; one killed outright leaves its
 # temporary to the next command that writes in that folder.
 set -euo pipefail
+source "$(dirname "$0")/lib.bash"
 tool="$MIVORA_BUILD_DIR/mivora-tool"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,7 +53,7 @@ while IFS='|' read -r what target command; do
         rm -rf out && mkdir out
         [ "$target" = out/old.rs ] && cp previous.rs out/old.rs
         (
-            export MIVORA_HOLD=$work/hold LD_PRELOAD=$MIVORA_BUILD_DIR/tests/libmivora-hold-rename.so
+            export MIVORA_HOLD=$work/hold LD_PRELOAD=$(preload "$tool" "$MIVORA_BUILD_DIR/tests/libmivora-hold-rename.so")
             eval "exec $command" >/dev/null 2>&1
         ) &
         pid=$!
