@@ -619,6 +619,8 @@ void ReleaseRequest(SharedRequest* shared)
 
 }  // namespace
 
+bool InitFonts() { return EnsureLibraries(); }
+
 struct Font {
     SharedRequest* Request;
     Instance* Inst;
