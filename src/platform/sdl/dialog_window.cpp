@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/text/text.h"
 
 namespace plat {
 namespace {
@@ -40,7 +41,7 @@ struct Font {
 std::string FindFontFile()
 {
     std::string path;
-    if (!FcInit()) return path;
+    if (!text::InitFonts()) return path;
     for (const char* name : {"Liberation Sans", "Arial", "DejaVu Sans", "sans-serif"}) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

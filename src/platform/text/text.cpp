@@ -26,6 +26,12 @@
 #include <vector>
 
 #include <strings.h>
+#ifdef _WIN32
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "platform/win/wide.h"
+#endif
 
 namespace text {
 
@@ -116,13 +122,40 @@ MatchMap& g_matches = *new MatchMap;
 FaceMap& g_faces = *new FaceMap;
 InstanceMap& g_instances = *new InstanceMap;
 
+#ifdef _WIN32
+// The fonts shipped beside the programs, each file by itself rather than through a <dir> of
+// fonts.conf: on Windows fontconfig tells its folder caches apart by the inode and the mtime
+// second only, and with no inodes there it takes one folder's cache for another's written in
+// the same second (the faces are then missing, or named with the wrong folder). A file added
+// by itself is read directly, never through a cache. In the order a folder scan takes them.
+bool AddShippedFonts()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::pair<fs::path, fs::path>> files;  // folder, name
+    const fs::path fonts = fs::path(plat::Wide(ProgramFolder())) / L"fonts";
+    for (fs::recursive_directory_iterator it(fonts, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error) && it->path().extension() != L".conf")
+            files.emplace_back(it->path().parent_path(), it->path().filename());
+    std::sort(files.begin(), files.end());
+    for (const auto& [folder, name] : files)
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>((folder / name).string().c_str()));
+    return true;
+}
+#endif
+
 bool EnsureLibraries()
 {
     if (!g_library && FT_Init_FreeType(&g_library) != 0) {
         g_library = nullptr;
         return false;
     }
-    if (!g_fontconfigReady) g_fontconfigReady = FcInit() == FcTrue;
+    if (!g_fontconfigReady) {
+        g_fontconfigReady = FcInit() == FcTrue;
+#ifdef _WIN32
+        if (g_fontconfigReady) AddShippedFonts();
+#endif
+    }
     return g_fontconfigReady;
 }
 
@@ -585,6 +618,8 @@ void ReleaseRequest(SharedRequest* shared)
 }
 
 }  // namespace
+
+bool InitFonts() { return EnsureLibraries(); }
 
 struct Font {
     SharedRequest* Request;

@@ -87,6 +87,10 @@ constexpr uint32_t RGB(uint8_t r, uint8_t g, uint8_t b)
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
 }
 
+// fontconfig set up with the fonts the programs use (on Windows the ones shipped beside them),
+// for a caller that matches faces itself.
+bool InitFonts();
+
 // CreateFontA's size rules: a positive height is the cell height, a negative one the
 // character height; a non-zero width is the average character width, reached by scaling
 // horizontally. Returns NULL when no face can be had.
