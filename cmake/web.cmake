@@ -16,11 +16,12 @@ set(MIVORA_WEB_FACES
     "Liberation Serif" "Liberation Serif:bold" "Liberation Serif:italic")
 include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
 mivora_font_files(MIVORA_WEB_FONT_FILES ${MIVORA_WEB_FACES})
-# Cut to the characters the reader can show (a fifth of their size), at their own paths.
+# Cut to the characters the reader can show (a fifth of their size), at their own paths; by
+# Debian's Python, whose fontTools cuts the bitmap fonts.
 set(MIVORA_WEB_FONTS_CUT ${CMAKE_BINARY_DIR}/fonts)
 list(TRANSFORM MIVORA_WEB_FONT_FILES PREPEND ${MIVORA_WEB_FONTS_CUT} OUTPUT_VARIABLE MIVORA_WEB_FONTS_OUT)
 add_custom_command(OUTPUT ${MIVORA_WEB_FONTS_OUT}
-    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_SOURCE_DIR}/src/platform/text/text.cpp
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_SOURCE_DIR}/src/platform/text/text.cpp
         ${MIVORA_WEB_FONTS_CUT} ${MIVORA_WEB_FONT_FILES}
     DEPENDS ${MIVORA_WEB_FONT_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-fonts ${CMAKE_SOURCE_DIR}/src/platform/text/text.cpp
     VERBATIM)
@@ -46,11 +47,24 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.json "[\"$autoResumeAudioContext
 # Asyncify instruments every function that may be on the stack when the program switches:
 # a third of the program. The libraries' code never is (no switch and no wait happens inside
 # them or in what they call back: those callbacks only jump back, copy memory or queue an
-# event): left out, the page loads a seventh less.
+# event): left out, the page loads a seventh less. The same holds for the C library, the C++
+# library's strings, streams and locales (std::function stays: it calls the program back), and
+# SDL's pixel conversions and blits (not its rendering: presenting a frame sleeps).
 file(WRITE ${CMAKE_BINARY_DIR}/asyncify-remove.json [=[[
     "OpenMPT::*", "openmpt::*", "openmpt_*", "mpt::*", "libxmp_*", "hio_*", "xmp_*",
     "FT_*", "ft_*", "tt_*", "cff_*", "ps_*", "t1_*", "af_*", "sfnt_*", "Fc*", "XML_*",
-    "png_*", "jpeg_*", "inflate*", "deflate*"]]=])
+    "png_*", "jpeg_*", "inflate*", "deflate*",
+    "__stdio_*", "__fwritex", "__towrite", "__toread", "__overflow", "__uflow", "__shgetc",
+    "__intscan", "__floatscan", "__cxa_*", "__cxxabiv1::*", "__dynamic_cast", "printf_core",
+    "fmt_fp", "pop_arg", "mem*", "str*", "printf", "snprintf", "vsnprintf", "sprintf", "vfprintf", "fwrite",
+    "fread", "fopen", "fclose", "malloc", "free", "calloc", "realloc", "dlmalloc", "dlfree",
+    "std::__2::basic_*", "std::__2::locale*", "std::__2::ctype*", "std::__2::time_*",
+    "std::__2::num_*", "std::__2::__num*", "std::__2::ios_base*", "std::__2::codecvt*",
+    "std::__2::moneypunct*", "std::__2::money_*", "std::__2::messages*", "std::__2::collate*",
+    "std::__2::__time*", "std::__2::__money*", "std::__2::__stdinbuf*", "std::__2::__stdoutbuf*",
+    "std::__2::__do_*",
+    "SDL_Blit*", "SDL_*Blit*", "SDL_SoftStretch*", "SDL_Convert*", "SDL_Fill*", "SDL_Calculate*",
+    "SDL_Map*", "SDL_*Palette*", "SDL_*Pixel*"]]=])
 target_link_options(mivora PRIVATE
     -sASYNCIFY -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify-remove.json
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json
