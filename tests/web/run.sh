@@ -18,8 +18,11 @@ mkdir "$work/tour"
 (cd "$work/tour" && MIVORA_REPLAY=$source_dir/tests/web/replay-both \
     MIVORA_WEB_REPLAY=$build/web-build/mivora-replay.js bash "$source_dir/tests/e2e/issue_tour.sh")
 
+# A failing part does not hide the parts after it.
+status=0
 echo "== the page in headless Chromium"
-/usr/bin/python3 "$source_dir/tests/web/browser.py" "$build" "$source_dir" "$work/browser"
+/usr/bin/python3 "$source_dir/tests/web/browser.py" "$build" "$source_dir" "$work/browser" || status=1
 
 echo "== the page in Chromium, Firefox and WebKitGTK, each case from a fresh profile"
-/usr/bin/python3 "$source_dir/tests/web/cases.py" "$build" "$source_dir" "$work/engines"
+/usr/bin/python3 "$source_dir/tests/web/cases.py" "$build" "$source_dir" "$work/engines" || status=1
+exit $status
