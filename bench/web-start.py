@@ -4,7 +4,8 @@ loopback, from hosts that count the bytes they send:
   plain       python's static server as it is: no headers, no compression
   compressing scripts/serve-web: the .br/.gz copies, else gzip on the fly
 For every site (a web build's folder, build/web by default) and engine: the bytes sent for a
-first visit until the launcher is drawn, from each host; the time from navigation to the
+first visit until the launcher is drawn, from each host, and what else came in the seconds
+after; the time from navigation to the
 launcher drawn on the plain host (median of RUNS first visits, each from a fresh profile);
 then, on the contents page with the music off (F9), the share of a core of the page's process
 and of the whole browser; and the times between frames while Down is held in an article.
@@ -28,6 +29,7 @@ TICKS = os.sysconf('SC_CLK_TCK')
 GOALS = ('goals: at most 3 MB from a plain host (before 8.84 MB), navigation -> launcher at most 1.5 s '
          '(before 0.32-0.41 s in Chromium and Firefox, never in WebKitGTK), idle at most 2 % of a core')
 engines.KEYS.setdefault('F9', ('F9', 120, '\ue039'))
+SETTLE = 5  # seconds after the launcher for the first visit's last requests
 
 
 def counting(handler):
@@ -136,7 +138,10 @@ def measure(site, name, runs, seconds, log):
                     hosts[kind].sent = 0
                     engine.goto(url[kind])
                     seconds_drawn = drawn_after(engine, 60)
-                    result['sent'][kind] = (hosts[kind].sent, seconds_drawn is not None)
+                    at_launcher = hosts[kind].sent
+                    # What the service worker fetches after the start, if anything.
+                    time.sleep(SETTLE)
+                    result['sent'][kind] = (at_launcher, seconds_drawn is not None, hosts[kind].sent)
                     if kind == 'compressing':
                         break
                     result['times'].append(seconds_drawn)
@@ -182,7 +187,10 @@ def idle_and_scroll(engine, seconds):
 
 def report(site, name, r):
     def mb(sent):
-        return f'{sent[0] / 1e6:.2f} MB' + ('' if sent[1] else ' (not drawn)') if sent else '-'
+        if not sent:
+            return '-'
+        return f'{sent[0] / 1e6:.2f} MB' + ('' if sent[1] else ' (not drawn)') + \
+            (f' ({sent[2] / 1e6:.2f} MB {SETTLE} s later)' if sent[2] != sent[0] else '')
 
     times = [t for t in r['times'] if t is not None]
     line = f'web-start: {os.path.basename(os.path.normpath(site))} {name}: sent {mb(r["sent"].get("plain"))} plain, ' \

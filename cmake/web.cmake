@@ -71,7 +71,7 @@ target_link_options(mivora PRIVATE
     -sINITIAL_MEMORY=128MB -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain] -sINVOKE_RUN=0 -lidbfs.js
     -sEXIT_RUNTIME=1 --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/storage.js ${MIVORA_WEB_PRELOAD})
 set_target_properties(mivora PROPERTIES LINK_DEPENDS
-    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_BINARY_DIR}/asyncify-remove.json;${CMAKE_BINARY_DIR}/link-schemes.js")
+    "${MIVORA_WEB_FONTS_OUT};${CMAKE_SOURCE_DIR}/src/platform/web/storage.js;${CMAKE_SOURCE_DIR}/src/platform/web/sound.js;${CMAKE_BINARY_DIR}/asyncify-remove.json;${CMAKE_BINARY_DIR}/link-schemes.js")
 
 # The page opens a link by the program's own rule: the schemes of plat::WebLinkSchemes, as
 # Module.linkSchemes.
@@ -82,7 +82,8 @@ if(NOT CMAKE_MATCH_1)
 endif()
 file(WRITE ${CMAKE_BINARY_DIR}/link-schemes.js "Module.linkSchemes = [${CMAKE_MATCH_1}];\n")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/platform.h)
-target_link_options(mivora PRIVATE --pre-js ${CMAKE_BINARY_DIR}/link-schemes.js)
+target_link_options(mivora PRIVATE "SHELL:--pre-js ${CMAKE_BINARY_DIR}/link-schemes.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/sound.js")
 
 # The replay reads and writes the real files under Node, in the folders its environment names;
 # its worker is the same fiber as the page's.

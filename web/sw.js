@@ -24,8 +24,8 @@ function listed() {
 }
 async function own(url) {
     const path = url.slice(self.registration.scope.length).split(/[?#]/)[0];
-    return path === '' || /^(index\.html|icons\/.*|sw\.js|manifest\.webmanifest|files\.json)$/.test(path) ||
-        (await listed()).has(path.replace(/\.(gz|br)$/, ''));
+    return path === '' || /^(index\.html|icons\/.*|sw\.js|unlzma\.js|manifest\.webmanifest|files\.json)$/.test(path) ||
+        (await listed()).has(path.replace(/\.(gz|br|lzma)$/, ''));
 }
 
 // An issue's archive and the files beside it (its tunes, its settings) go as one: its folder.
@@ -94,11 +94,18 @@ self.addEventListener('fetch', event => {
 });
 
 // The page names the files of its start once it has them: kept even when they came before
-// this worker took the page over (the first visit).
+// this worker took the page over (the first visit). Those it hands over whole are not fetched
+// a second time.
 self.addEventListener('message', event => {
     if (!event.data || !Array.isArray(event.data.keep)) return;
     const at = Number(event.data.at) || Date.now();
     event.waitUntil((async () => {
+        for (const {url, bytes, type} of event.data.bodies || []) {
+            try {
+                if (typeof url !== 'string' || !inScope(url) || await caches.match(url)) continue;
+                await keep(url, new Response(bytes, {headers: type ? {'Content-Type': type} : {}}), at);
+            } catch (error) {}
+        }
         for (const url of event.data.keep.filter(inScope)) {
             try {
                 if (await caches.match(url)) continue;

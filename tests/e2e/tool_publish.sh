@@ -3,8 +3,8 @@
 # one (a stand-in here: the real one needs `make web`, and make test-web serves the real folder
 # in Chromium) the folder holds the reader without the build's own issue, the issue's archive
 # and tunes, files.json, the edition under text/, the README and gzip copies that unpack to
-# the files. A folder issue is packed (with --cp437 as pack --cp437 packs it); an issue with
-# errors or a folder in use writes nothing.
+# the files (the program's LZMA copies come from the reader). A folder issue is packed (with
+# --cp437 as pack --cp437 packs it); an issue with errors or a folder in use writes nothing.
 set -euo pipefail
 build=${MIVORA_BUILD_DIR:?}
 work=$(mktemp -d)
@@ -29,7 +29,9 @@ for name in index.html sw.js manifest.webmanifest mivora.js mivora.wasm mivora.d
     head -c 3000 /dev/urandom | base64 > "$reader/$name"
 done
 echo png > "$reader/icons/48.png"
+head -c 1000 /dev/urandom > "$reader/mivora.wasm.lzma"  # the web build's LZMA copy
 echo stale > "$reader/mivora.rs"
+echo stale > "$reader/mivora.rs.lzma"
 echo stale > "$reader/Msx0.xm"
 echo '{}' > "$reader/files.json"
 tool=$work/alone/bin/mivora-tool
@@ -54,6 +56,10 @@ for part in ('program', 'issue'):
         assert os.path.getsize(os.path.join(out, name)) == size, name
 assert set(files['issue']) == {'mivora.rs', 'Msx0.xm', 'Msx1.xm', 'Msx2.xm'}, files['issue']
 assert files['text'] == 'text/index.html'
+# The program's LZMA copy comes along and is the one the page loads; the issue's are gzip.
+assert files['lzma'] == {'mivora.wasm': 1000}, files['lzma']
+assert 'mivora.wasm' not in files['gzip'] and 'mivora.rs' in files['gzip'], files['gzip']
+assert not os.path.exists(os.path.join(out, 'mivora.rs.lzma'))
 PY
 for name in mivora.rs Msx0.xm mivora.wasm text/index.html; do
     gunzip -c "$out/$name.gz" | cmp -s - "$out/$name" || fail "$name.gz does not unpack to $name"

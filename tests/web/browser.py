@@ -676,8 +676,8 @@ try:
         counted = evaluate('[progress.done, progress.total]')
         with open(os.path.join(site, 'files.json')) as files:
             listed = json.load(files)
-        # What the page loads: the gzip copy where files.json names one.
-        start_bytes = sum(listed.get('gzip', {}).get(name, size)
+        # What the page loads: the copy files.json names, if any.
+        start_bytes = sum(listed['lzma'].get(name, listed['gzip'].get(name, size))
                           for part in ('program', 'issue') for name, size in listed[part].items())
         if blank:
             fail(f'light: the page was blank {blank} times between the steps of the start')

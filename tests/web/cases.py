@@ -5,14 +5,15 @@ click, by a tap and by the keys, the contents page and an article at the native 
 frames, a scroll, Esc and the browser's Back from the article, X, the second visit with the
 server gone, failing and malformed ?issue= addresses, an issue from another site, what the
 service worker keeps, the storage two pages of the reader share, the page's content security
-policy, and a published issue's name. A failing case does not stop the others; one line per
+policy, a published issue's name, and the music through an audio worklet (a PulseAudio sink of
+the run's own plays it, where PulseAudio is installed). A failing case does not stop the others; one line per
 case and engine.
 Usage: cases.py BUILD SOURCE WORK [ENGINE...] (MIVORA_SHOTS=DIR keeps each engine's contents
 page after Esc there)"""
 import functools
-import gzip
 import http.server
 import json
+import lzma
 import os
 import re
 import shutil
@@ -24,7 +25,7 @@ import traceback
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engines import ENGINES, Unsupported  # noqa: E402
+from engines import ENGINES, Unsupported, end_group, sound_server  # noqa: E402
 
 BUILD, SOURCE, WORK = sys.argv[1:4]
 ONLY = sys.argv[4:] or list(ENGINES)
@@ -93,6 +94,11 @@ with open(os.path.join(site, 'files.json')) as f:
 listing['issue']['mivora.cfg'] = os.path.getsize(os.path.join(site, 'mivora.cfg'))
 with open(os.path.join(site, 'files.json'), 'w') as f:
     json.dump(listing, f)
+# The same with the music on.
+sound_site = os.path.join(WORK, 'site-sound')
+shutil.copytree(site, sound_site)
+subprocess.run(['bash', '-c', f'source {SOURCE}/tests/e2e/lib.bash && cfg_write mivora.cfg "${{QUIET_CFG[@]}}" UseMsxPlayer=1'],
+               cwd=sound_site, check=True)
 for name in 'abcd':
     os.makedirs(os.path.join(site, 'issues', name), exist_ok=True)
     shutil.copy(os.path.join(site, 'mivora.rs'), os.path.join(site, 'issues', name, 'mivora.rs'))
@@ -304,10 +310,72 @@ def case_x(page, host):
         raise Failed(f'the end left {uncaught[0]!r:.200}')
 
 
+def case_sound(page, host):
+    """The music plays through an audio worklet where the engine has one, every buffer of the
+    program's mixer as it made it."""
+    sound = Host(sound_site)
+    try:
+        page.to_contents(sound.url)
+        state = None
+        end = time.time() + TIMEOUT
+        while time.time() < end:
+            state = page.engine.js(SOUND_PROBE)
+            if state['state'] == 'running' and state['kind']:
+                break
+            time.sleep(0.3)
+        if not state['worklet']:
+            raise Unsupported('the engine has no audio worklet')
+        if state['state'] != 'running':
+            raise Unsupported(f'the engine plays no sound here (its audio context is {state["state"]})')
+        if state['kind'] != 'AudioWorkletNode':
+            raise Failed(f'the sound goes through a {state["kind"]}')
+        page.engine.js(SOUND_WATCH)
+        end = time.time() + TIMEOUT
+        while time.time() < end:
+            heard = page.engine.js('mivoraHeard')
+            if heard['matched'] >= 20 and heard['loud']:
+                return f'{heard["matched"]} buffers played as the mixer made them'
+            if heard['different']:
+                raise Failed(f'buffer {heard["different"]} played other samples than the mixer made')
+            time.sleep(0.3)
+        raise Failed(f'the worklet played {heard}')
+    finally:
+        sound.stop()
+
+
+# The sound's node, and a watch on what goes to the worklet and what it says it played.
+SOUND_PROBE = '''(() => { const sdl = Module.SDL2 || {}, node = sdl.audio && sdl.audio.scriptProcessorNode;
+  return {worklet: typeof AudioWorkletNode === 'function', state: sdl.audioContext ? sdl.audioContext.state : null,
+          kind: node && node.node ? node.node.constructor.name : node ? node.constructor.name : null}; })()'''
+SOUND_WATCH = '''(() => { const sound = Module.SDL2.audio.scriptProcessorNode, port = sound.node.port;
+  const hash = (h, samples) => { const words = new Uint32Array(samples.buffer, samples.byteOffset, samples.length);
+    for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 16777619) >>> 0; return h; };
+  const sent = new Map(), post = port.postMessage;
+  window.mivoraHeard = {matched: 0, loud: false, different: 0};
+  port.postMessage = function (message, transfer) {
+    if (message && message.data) sent.set(message.n, [message.data.reduce(hash, 0x811c9dc5),
+                                                      message.data.some(c => c.some(v => Math.abs(v) > 0.01))]);
+    return post.call(this, message, transfer);
+  };
+  port.addEventListener('message', event => {
+    const played = event.data.played;
+    if (!played || !sent.has(played.n)) return;
+    const [hashed, loud] = sent.get(played.n);
+    sent.delete(played.n);
+    if (hashed !== played.hash) mivoraHeard.different = played.n;
+    else { mivoraHeard.matched++; mivoraHeard.loud = mivoraHeard.loud || loud; }
+  });
+  return true; })()'''
+
+
 def case_start_bound(page, host):
     """A program that cannot start, or starts and never draws, is told, not waited for."""
-    for name, file, body, said in [('unloadable', 'mivora.wasm.gz', b'not a program', 'could not start its program'),
-                                   ('silent', 'mivora.js.gz', gzip.compress(b'void 0;'), 'had not drawn anything')]:
+    for name, file, body, said in [('unloadable', 'mivora.wasm.lzma', lzma.compress(b'not a program', format=lzma.FORMAT_ALONE),
+                                    'could not start its program'),
+                                   ('damaged', 'mivora.data.lzma', b'\x5d\0\0\x80\0' + b'\xff' * 8 + b'\1' * 20,
+                                    'its compressed copy is damaged'),
+                                   ('silent', 'mivora.js.lzma', lzma.compress(b'void 0;', format=lzma.FORMAT_ALONE),
+                                    'had not drawn anything')]:
         folder = os.path.join(WORK, 'site-' + name)
         if not os.path.exists(folder):
             shutil.copytree(site, folder)
@@ -351,8 +419,8 @@ def wait_kept(page, test, what):
 def case_offline(page, host):
     page.engine.goto(host.url)
     page.launcher()
-    # Every file of the start, as the page loads it (the gzip copy where files.json names one).
-    start = [host.url + name + ('.gz' if name in listing.get('gzip', {}) else '')
+    # Every file of the start, as the page loads it (the copy files.json names, if any).
+    start = [host.url + name + ('.lzma' if name in listing['lzma'] else '.gz' if name in listing['gzip'] else '')
              for name in list(listing['program']) + list(listing['issue'])]
     wait_kept(page, lambda got: all(url in got.get('mivora', []) for url in start), 'the first visit was not kept')
     host.stop()
@@ -501,6 +569,7 @@ if os.environ.get('MIVORA_CASES'):
 
 def main():
     failed = 0
+    sound = sound_server()
     for engine_name in ONLY:
         for name, case in CASES:
             log = open(os.path.join(WORK, f'{engine_name}-{name.replace(" ", "-")}.log'), 'w')
@@ -538,6 +607,8 @@ def main():
                     pass
             host.stop()
             log.close()
+    if sound:
+        end_group(sound)
     sys.exit(1 if failed else 0)
 
 

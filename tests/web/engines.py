@@ -61,6 +61,29 @@ def end_group(process):
             continue
 
 
+def sound_server():
+    """A PulseAudio server of the run's own with a sink that plays nowhere, for engines that run
+    no audio without a sound device (Firefox); None where PulseAudio is not installed. The
+    engines started after it find it through PULSE_SERVER."""
+    if not shutil.which('pulseaudio'):
+        return None
+    folder = tempfile.mkdtemp(prefix='mivora-sound-')
+    process = subprocess.Popen(
+        ['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+         '--load=module-null-sink', '--load=module-native-protocol-unix auth-anonymous=1'],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+        env=dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=folder))
+    socket_path = os.path.join(folder, 'pulse', 'native')
+    end = time.time() + 30
+    while not os.path.exists(socket_path) and process.poll() is None and time.time() < end:
+        time.sleep(0.1)
+    if not os.path.exists(socket_path):
+        end_group(process)
+        return None
+    os.environ['PULSE_SERVER'] = 'unix:' + socket_path
+    return process
+
+
 class ChromiumEngine:
     name = 'chromium'
 

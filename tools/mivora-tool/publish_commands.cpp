@@ -137,7 +137,8 @@ void Precompress(Site& site, const std::string& folder)
         if (kind != plat::EntryKind::File) continue;
         const std::string ext = fs::path(name).extension().string();
         std::string bytes;
-        if (ext == ".gz" || ext == ".br" || ext == ".png" || ext == ".jpg" || ext == ".woff2" ||
+        if (ext == ".gz" || ext == ".br" || ext == ".lzma" || ext == ".png" || ext == ".jpg" ||
+            ext == ".woff2" ||
             site.Folder.KindOf(name + ".gz") != plat::EntryKind::None ||
             !site.Folder.Read(name, kLargestFile, &bytes) || bytes.size() < 256)
             continue;
@@ -221,9 +222,10 @@ const char kReadme[] =
     "- The host needs no special setup: no headers, no compression. The service worker\n"
     "  (sw.js) keeps the reader and the issue, so a reader who has opened it once can read it\n"
     "  again offline; the web app manifest lets it be installed.\n"
-    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br). The\n"
-    "  page fetches the copies of the program and the issue (files.json names them) and\n"
-    "  unpacks them itself, so they come compressed from any host.\n"
+    "- Every file that gains from it has a gzip copy beside it (FILE.gz, some FILE.br), the\n"
+    "  program an LZMA one too (FILE.lzma). The page fetches the copies of the program and\n"
+    "  the issue (files.json names them) and unpacks them itself, so they come compressed\n"
+    "  from any host.\n"
     "- Opened straight from the disk (file://) the magazine cannot run; try it locally with\n"
     "  `python3 -m http.server` in this folder and http://localhost:8000/.\n";
 
@@ -336,14 +338,25 @@ int ToolPublish(int argc, char** argv)
         listing += ",\n  " + Quoted(name) + ": " + std::to_string(size);
     site.Write("README.txt", std::vector<uint8_t>(std::begin(kReadme), std::end(kReadme) - 1));
     Precompress(site, "");
-    // The gzip copies the page fetches and unpacks itself: those that save a tenth or more.
-    listing += "\n },\n \"gzip\": {";
+    // The copies the page fetches and unpacks itself: the program's LZMA copies, as the web
+    // build made them, and the gzip copies of the rest that save a tenth or more.
+    listing += "\n },\n \"lzma\": {";
     bool first = true;
+    for (const char* name : kProgram) {
+        std::string packed;
+        if (!site.Folder.Read(std::string(name) + ".lzma", kLargestFile, &packed)) continue;
+        listing += std::string(first ? "\n  " : ",\n  ") + Quoted(name) + ": " +
+                   std::to_string(packed.size());
+        first = false;
+    }
+    listing += "\n },\n \"gzip\": {";
+    first = true;
     for (const std::string& name : site.Folder.List("")) {
         const bool loaded = IsIssueFile(name) || std::find(std::begin(kProgram), std::end(kProgram),
                                                            name) != std::end(kProgram);
         std::string bytes, packed;
         if (!loaded || name == "mivora.cfg" || name.ends_with(".gz") || name.ends_with(".br") ||
+            site.Folder.KindOf(name + ".lzma") == plat::EntryKind::File ||
             site.Folder.KindOf(name) != plat::EntryKind::File ||
             !site.Folder.Read(name, kLargestFile, &bytes) ||
             !site.Folder.Read(name + ".gz", kLargestFile, &packed) ||
