@@ -1,7 +1,7 @@
 // Unpacks an .lzma file (LZMA "alone": 13 bytes of header, then the range-coded stream). The
 // page's files come this way from a host that compresses nothing: a fifth smaller than gzip,
-// and no browser unpacks LZMA or brotli for a page. `size` (the unpacked size, when known)
-// saves growing the output.
+// and no browser unpacks LZMA or brotli for a page. `size`, the unpacked size when known, is
+// checked: another size means another or a damaged file.
 'use strict';
 function unlzma(input, size = 0) {
   const fail = why => { throw new Error('LZMA: ' + why); };
@@ -166,6 +166,7 @@ function unlzma(input, size = 0) {
     grow(at + len);
     for (let from = at - rep0 - 1; len--;) out[at++] = out[from++];
   }
+  if (size && at !== size) fail(`${at} bytes, not ${size}`);
   return declared >= 0 ? out : out.subarray(0, at);
 }
 if (typeof module === 'object') module.exports = unlzma;
