@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The page in every engine (Chromium, Firefox, WebKitGTK), each case from a fresh profile on a
-plain static host of its own (no headers of ours, nothing compressed): the launcher, Run by
-click, by a tap and by the keys, the contents page and an article at the native program's
-frames, a scroll, Esc and the browser's Back from the article, X, the second visit with the
-server gone, failing and malformed ?issue= addresses, an issue from another site, what the
-service worker keeps, the storage two pages of the reader share, the page's content security
-policy, a published issue's name, and the music through an audio worklet (a PulseAudio sink of
-the run's own plays it, where PulseAudio is installed). A failing case does not stop the others; one line per
-case and engine.
+plain static host of its own (no headers of ours, nothing compressed): the launcher, the bytes
+of a first visit, Run by click, by a tap and by the keys, the contents page and an article at
+the native program's frames, a scroll, Esc and the browser's Back from the article, X, the
+second visit with the server gone, failing and malformed ?issue= addresses, an issue from
+another site, what the service worker keeps, a full or refusing cache, the storage two pages
+of the reader share, the page's content security policy, a published issue's name, and the
+music through an audio worklet (a PulseAudio sink of the run's own plays it, where PulseAudio
+is installed). A failing case does not stop the others; one line per case and engine.
 Usage: cases.py BUILD SOURCE WORK [ENGINE...] (MIVORA_SHOTS=DIR keeps each engine's contents
 page after Esc there)"""
 import functools
@@ -99,6 +99,12 @@ sound_site = os.path.join(WORK, 'site-sound')
 shutil.copytree(site, sound_site)
 subprocess.run(['bash', '-c', f'source {SOURCE}/tests/e2e/lib.bash && cfg_write mivora.cfg "${{QUIET_CFG[@]}}" UseMsxPlayer=1'],
                cwd=sound_site, check=True)
+# The same, with a cache that refuses every copy as a full one does (QuotaExceededError).
+refusing_site = os.path.join(WORK, 'site-refusing')
+shutil.copytree(site, refusing_site)
+with open(os.path.join(site, 'sw.js')) as worker, open(os.path.join(refusing_site, 'sw.js'), 'w') as out:
+    out.write("Cache.prototype.put = () => Promise.reject(new DOMException('The cache is full.', 'QuotaExceededError'));\n"
+              + worker.read())
 for name in 'abcd':
     os.makedirs(os.path.join(site, 'issues', name), exist_ok=True)
     shutil.copy(os.path.join(site, 'mivora.rs'), os.path.join(site, 'issues', name, 'mivora.rs'))
@@ -107,15 +113,27 @@ with open(os.path.join(site, 'notes.rs'), 'wb') as out:
 
 
 class Host:
-    """A plain static server of its own (one origin a case): it logs what it answered."""
+    """A plain static server of its own (one origin a case): it logs what it answered and
+    counts the bytes it sent."""
 
     def __init__(self, folder, cors=False):
         self.requests = []
+        self.sent, self.lock = 0, threading.Lock()
         host = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, '.wasm': 'application/wasm',
                               '.js': 'text/javascript', '.webmanifest': 'application/manifest+json'}
+
+            def setup(self):
+                super().setup()
+                write = self.wfile.write
+
+                def counted(data):
+                    with host.lock:
+                        host.sent += len(data)
+                    return write(data)
+                self.wfile.write = counted
 
             def end_headers(self):
                 if cors:
@@ -239,6 +257,17 @@ def case_launcher(page, host):
     if missing:
         raise Failed(f'the start asked for files the site does not have: {missing}')
     return f'{time.time() - began:.2f} s from navigation'
+
+
+def case_wire(page, host):
+    """The first visit from a host that compresses nothing: at most 3 MB, the service worker's
+    copies included."""
+    page.engine.goto(host.url)
+    page.launcher()
+    time.sleep(3)
+    if host.sent > 3_000_000:
+        raise Failed(f'the first visit took {host.sent} bytes from the host, more than 3 MB')
+    return f'{host.sent / 1e6:.2f} MB sent'
 
 
 def case_run_by_click(page, host):
@@ -472,15 +501,28 @@ STORAGE = '/home/web_user/.config/'
 
 
 def case_full_cache(page, host):
-    """A site whose storage is full: the service worker cannot keep the files, and the page
-    still starts from the network, the first time and the next."""
-    page.engine.limit_storage(host.url.rstrip('/'), 200_000)
-    page.engine.goto(host.url)
-    page.launcher()
-    time.sleep(2)  # the service worker has tried to keep what the page loaded
-    page.to_contents(host.url)
-    if any('mivora.wasm' in url for urls in kept(page).values() for url in urls):
-        raise Failed('the storage was not full: the service worker kept the program')
+    """A site whose storage is full (where the driver can make it so) and one whose every copy
+    the cache refuses, as a full one does: the service worker keeps nothing, and the page still
+    starts from the network, the first time and the next."""
+    refusing = Host(refusing_site)
+    tried = []
+    try:
+        for how, url in [('full', host.url), ('refused', refusing.url)]:
+            if how == 'full':
+                try:
+                    page.engine.limit_storage(url.rstrip('/'), 200_000)
+                except Unsupported:
+                    continue
+            page.engine.goto(url)
+            page.launcher(f'{how}: the launcher did not show')
+            time.sleep(2)  # the service worker has tried to keep what the page loaded
+            page.to_contents(url)
+            if any('mivora.wasm' in kept_url for urls in kept(page).values() for kept_url in urls):
+                raise Failed(f'{how}: the cache took the program after all')
+            tried.append(how)
+    finally:
+        refusing.stop()
+    return ' and '.join(tried)
 
 
 def case_two_pages(page, host):
