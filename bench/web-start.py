@@ -5,10 +5,10 @@ loopback, from hosts that count the bytes they send:
   compressing scripts/serve-web: the .br/.gz copies, else gzip on the fly
 For every site (a web build's folder, build/web by default) and engine: the bytes sent for a
 first visit until the launcher is drawn, from each host, and what else came in the seconds
-after; the time from navigation to the
-launcher drawn on the plain host (median of RUNS first visits, each from a fresh profile);
-then, on the contents page with the music off (F9), the share of a core of the page's process
-and of the whole browser; and the times between frames while Down is held in an article.
+after; the time from navigation to the launcher drawn on the plain host (median of RUNS first
+visits, each from a fresh profile); then, on the contents page with the music off (F9), the
+share of a core of the page's process and of the whole browser; and the times between frames
+while Down is held in an article.
 Not a test: the figures depend on the machine.
    bench/web-start.py [--engines chromium,firefox,webkit] [--runs N] [--seconds S] [SITE...]"""
 import argparse
