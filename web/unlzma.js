@@ -169,4 +169,18 @@ function unlzma(input, size = 0) {
   if (size && at !== size) fail(`${at} bytes, not ${size}`);
   return declared >= 0 ? out : out.subarray(0, at);
 }
-if (typeof module === 'object') module.exports = unlzma;
+if (typeof module === 'object') {
+  module.exports = unlzma;
+} else if (typeof WorkerGlobalScope === 'function' && self instanceof WorkerGlobalScope) {
+  // A worker of the page's: unpacks what it is sent, off the page's thread.
+  self.onmessage = ({data}) => {
+    let out;
+    try {
+      out = unlzma(data.bytes, data.size);
+    } catch (error) {
+      self.postMessage({error: error.message});
+      return;
+    }
+    self.postMessage({out}, [out.buffer]);
+  };
+}

@@ -399,12 +399,13 @@ SOUND_WATCH = '''(() => { const sound = Module.SDL2.audio.scriptProcessorNode, p
 
 def case_start_bound(page, host):
     """A program that cannot start, or starts and never draws, is told, not waited for."""
-    for name, file, body, said in [('unloadable', 'mivora.wasm.lzma', lzma.compress(b'not a program', format=lzma.FORMAT_ALONE),
+    def packed(text, name):  # as long as files.json says the file is
+        return lzma.compress(text.ljust(listing['program'][name], b' '), format=lzma.FORMAT_ALONE)
+    for name, file, body, said in [('unloadable', 'mivora.wasm.lzma', packed(b'not a program', 'mivora.wasm'),
                                     'could not start its program'),
                                    ('damaged', 'mivora.data.lzma', b'\x5d\0\0\x80\0' + b'\xff' * 8 + b'\1' * 20,
                                     'its compressed copy is damaged'),
-                                   ('silent', 'mivora.js.lzma', lzma.compress(b'void 0;', format=lzma.FORMAT_ALONE),
-                                    'had not drawn anything')]:
+                                   ('silent', 'mivora.js.lzma', packed(b'void 0;', 'mivora.js'), 'had not drawn anything')]:
         folder = os.path.join(WORK, 'site-' + name)
         if not os.path.exists(folder):
             shutil.copytree(site, folder)
