@@ -11,6 +11,7 @@ function unlzma(input, size = 0) {
   if (!input.subarray(5, 13).every(b => b === 0xff)) {
     declared = 0;
     for (let i = 12; i >= 5; i--) declared = declared * 256 + input[i];
+    if (size && declared !== size) fail(`${declared} bytes, not ${size}`);
   }
   let out = new Uint8Array(declared >= 0 ? declared : Math.max(size, input.length * 3, 64));
   let at = 0;  // bytes unpacked; all of them are the dictionary

@@ -31,8 +31,8 @@
         this.ask(null);
       }
 
-      // What it played is told by number and checksum, so that the page can tell the samples
-      // came through whole.
+      // Each buffer played is told by number and checksum: a watch on the page (the tests) can
+      // tell the samples came through whole.
       ask(played) {
         let ahead = (this.asked * this.frames) - this.at, want = 0;
         for (const buffer of this.queue) ahead += buffer.data[0].length;
@@ -69,7 +69,6 @@
     constructor(context, frames, channels) {
       this.onaudioprocess = null;  // set by SDL: fills outputBuffer's channels
       this.node = null;
-      this.played = null;          // the last buffer the worklet played: {n, hash}
       this.sent = 0;
       this.target = null;
       if (!loaded.has(context)) loaded.set(context, context.audioWorklet.addModule(source));
@@ -77,14 +76,14 @@
         this.node = new AudioWorkletNode(context, 'mivora-sound', {numberOfInputs: 0, numberOfOutputs: 1,
           outputChannelCount: [channels], processorOptions: {frames}});
         this.node.port.onmessage = event => {
-          if (event.data.played) this.played = event.data.played;
-          for (let i = 0; i < event.data.want && this.node; i++) this.fill(frames, channels);
+          for (let i = 0; i < event.data.want; i++) this.fill(frames, channels);
         };
       }, () => {
         // No worklet after all: the script processor, as SDL asked.
         this.node = scriptProcessor.call(context, frames, 0, channels);
         this.node.onaudioprocess = event => this.onaudioprocess && this.onaudioprocess(event);
-      }).then(() => { if (this.target) this.node.connect(this.target); });
+      }).then(() => { if (this.target) this.node.connect(this.target); })
+        .catch(error => console.warn('The sound could not start:', error));
     }
 
     fill(frames, channels) {
